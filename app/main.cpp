@@ -1,0 +1,11 @@
+// Until the application shell exists, the executable says what is built.
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream(stdout) << "Velmora " << VELMORA_VERSION
+                        << ": the study data model is built; the application window is not yet.\n";
+    return 0;
+}

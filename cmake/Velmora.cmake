@@ -1,0 +1,57 @@
+# Build helpers shared by every folder.
+
+# velmora_warnings(target): the warning set every target builds with.
+function(velmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+# velmora_add_test(NAME name SOURCES ... LIBRARIES ... [WIDGETS] [ENVIRONMENT ...])
+# One GoogleTest executable per folder, registered with ctest. Tests run with
+# Qt's test mode for standard paths so they never touch the user's data.
+function(velmora_add_test)
+  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  velmora_warnings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} velmora_test_support GTest::gmock)
+  if(T_WIDGETS)
+    target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_WIDGETS=1)
+  endif()
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENVIRONMENT})
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# velmora_add_benchmark(NAME name SOURCES ... LIBRARIES ...): built, never run by ctest.
+function(velmora_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  velmora_warnings(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBRARIES} benchmark::benchmark)
+endfunction()
+
+include(GoogleTest)
+
+# velmora_folder(TARGET target TEST test_name [LIBRARIES ...] [WIDGETS] [ENVIRONMENT ...])
+# Adds the folder's sources (every .cpp but *_test.cpp) to `target`, and its
+# *_test.cpp files to the folder's one test executable.
+function(velmora_folder)
+  cmake_parse_arguments(F "WIDGETS" "TARGET;TEST" "LIBRARIES;ENVIRONMENT" ${ARGN})
+  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_test_*.cpp)
+  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.h)
+  set(sources ${all_sources})
+  if(test_sources)
+    list(REMOVE_ITEM sources ${test_sources})
+  endif()
+  target_sources(${F_TARGET} PRIVATE ${sources})
+  if(test_sources)
+    set(widgets "")
+    if(F_WIDGETS)
+      set(widgets WIDGETS)
+    endif()
+    velmora_add_test(NAME ${F_TEST} SOURCES ${test_sources} ${support_sources}
+      LIBRARIES ${F_TARGET} ${F_LIBRARIES} ${widgets} ENVIRONMENT ${F_ENVIRONMENT})
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+// The main of every test executable: a Qt application object (a widget one
+// for the folders that test views), test mode for standard paths, and a
+// settings location of the test's own.
+#include "core/test_support/test_paths.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#ifdef VELMORA_TEST_WIDGETS
+#include <QApplication>
+#endif
+
+#include <gmock/gmock.h>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    velmora::testing_support::isolateSettings();
+#ifdef VELMORA_TEST_WIDGETS
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-tests"));
+    return RUN_ALL_TESTS();
+}
