@@ -381,6 +381,40 @@ std::optional<TextRange> TextKit::findInsensitive(QStringView text, QStringView 
     return haystack.sourceUtf16(*match);
 }
 
+TextRange TextKit::clamped(QStringView text, TextRange range)
+{
+    const qsizetype length = text.size();
+    qsizetype start = std::clamp<qsizetype>(range.start, 0, length);
+    qsizetype end = std::clamp<qsizetype>(range.end, start, length);
+    const char16_t *units = text.utf16();
+    if (start > 0 && start < length && U16_IS_TRAIL(units[start]) && U16_IS_LEAD(units[start - 1]))
+        --start;
+    if (end > 0 && end < length && U16_IS_TRAIL(units[end]) && U16_IS_LEAD(units[end - 1]))
+        ++end;
+    return {start, end};
+}
+
+QStringList TextKit::splitAtWhiteSpace(QStringView text)
+{
+    QStringList pieces;
+    const char16_t *units = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype pieceStart = 0;
+    for (qsizetype at = 0; at < length;) {
+        const qsizetype here = at;
+        UChar32 scalar;
+        U16_NEXT(units, at, length, scalar);
+        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
+            continue;
+        if (here > pieceStart)
+            pieces.append(text.sliced(pieceStart, here - pieceStart).toString());
+        pieceStart = at;
+    }
+    if (length > pieceStart)
+        pieces.append(text.sliced(pieceStart).toString());
+    return pieces;
+}
+
 std::optional<QString> TextKit::decodeUtf8(QByteArrayView bytes)
 {
     if (bytes.isEmpty())

@@ -107,6 +107,16 @@ public:
     // empty needle or none found.
     static std::optional<TextRange> findInsensitive(QStringView text, QStringView needle);
 
+    // --- UTF-16 ranges and white-space pieces -------------------------------
+
+    // The range cut to the text (a start beyond the end stops at the end, an
+    // end before the start stops at the start) and widened so that neither
+    // end falls between the two halves of a surrogate pair.
+    static TextRange clamped(QStringView text, TextRange range);
+    // The pieces of a text between runs of white space (the White_Space
+    // property, line breaks included), empty pieces left out.
+    static QStringList splitAtWhiteSpace(QStringView text);
+
     // --- UTF-8 -------------------------------------------------------------
 
     // The text of well-formed UTF-8 (no overlong forms, surrogates or values
