@@ -29,17 +29,50 @@ static QByteArray icuLocale(const QString &language)
     return QByteArray(id);
 }
 
+// The language's spell-out rules as text; empty when there are none.
+static QString rulesOf(const UNumberFormat *format)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = unum_toPattern(format, false, nullptr, 0, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR || length <= 0)
+        return {};
+    QString rules(length, Qt::Uninitialized);
+    error = U_ZERO_ERROR;
+    unum_toPattern(format, false, reinterpret_cast<UChar *>(rules.data()), length, &error);
+    return U_SUCCESS(error) ? rules : QString();
+}
+
 SpelledNumberFormat::SpelledNumberFormat(const QString &language)
     : m_formatter(std::make_unique<Formatter>())
 {
     UErrorCode error = U_ZERO_ERROR;
     const QByteArray locale = icuLocale(language);
-    m_formatter->handle = unum_open(UNUM_SPELLOUT, nullptr, 0, locale.constData(), nullptr, &error);
+    UNumberFormat *format = unum_open(UNUM_SPELLOUT, nullptr, 0, locale.constData(), nullptr, &error);
     if (U_FAILURE(error)) {
-        if (m_formatter->handle)
-            unum_close(m_formatter->handle);
-        m_formatter->handle = nullptr;
+        if (format)
+            unum_close(format);
+        return;
     }
+    m_formatter->handle = format;
+    // Some languages' rules mark where a word may be hyphenated with soft
+    // hyphens (German writes "fünf\u00ADund\u00ADzwanzig"). A transcript
+    // has none, and search would stumble over them, so the rules are used
+    // without them, for spelling out and for reading back alike.
+    QString rules = rulesOf(format);
+    if (!rules.contains(QChar(0x00AD)))
+        return;
+    rules.remove(QChar(0x00AD));
+    error = U_ZERO_ERROR;
+    UParseError parseError;
+    UNumberFormat *plain = unum_open(UNUM_PATTERN_RULEBASED, reinterpret_cast<const UChar *>(rules.utf16()),
+                                     int32_t(rules.size()), locale.constData(), &parseError, &error);
+    if (U_FAILURE(error)) {
+        if (plain)
+            unum_close(plain);
+        return;
+    }
+    unum_close(format);
+    m_formatter->handle = plain;
 }
 
 SpelledNumberFormat::~SpelledNumberFormat() = default;
