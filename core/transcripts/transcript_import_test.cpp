@@ -1,0 +1,274 @@
+#include "core/transcripts/transcript_import.h"
+
+#include "core/test_support/test_paths.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    QFile file(testing_support::fixturePath(QStringLiteral("core/transcripts/testdata/") + QString::fromUtf8(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+struct ExpectedTurn {
+    SpeakerRole role;
+    std::optional<double> start;
+    const char *text;
+};
+
+void expectTurns(const Transcript &transcript, const QList<ExpectedTurn> &expected)
+{
+    ASSERT_EQ(transcript.turns.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Turn &turn = transcript.turns[i];
+        EXPECT_EQ(turn.id, int(i + 1));
+        EXPECT_EQ(turn.speaker, expected[i].role);
+        EXPECT_EQ(turn.start, expected[i].start);
+        EXPECT_EQ(turn.text, QString::fromUtf8(expected[i].text));
+        EXPECT_EQ(turn.words, std::nullopt);
+        EXPECT_EQ(turn.voice, std::nullopt);
+    }
+}
+
+QStringList speakersOf(const char *text)
+{
+    return TranscriptImport::parse(QString::fromUtf8(text), QString(), QString()).speakers;
+}
+
+constexpr SpeakerRole I = SpeakerRole::interviewer;
+constexpr SpeakerRole P = SpeakerRole::participant;
+
+} // namespace
+
+TEST(TranscriptImport, readsAWebVttFileWithVoiceTags)
+{
+    const TranscriptImport::Result result
+        = TranscriptImport::parse(fixture("interview.vtt"), QStringLiteral("en"), QStringLiteral("How do neighbours organise?"));
+    EXPECT_EQ(result.transcript.language, QStringLiteral("en"));
+    EXPECT_EQ(result.transcript.question, QStringLiteral("How do neighbours organise?"));
+    // No interviewer word: Maria, who asks, is chosen; the cue without a
+    // voice tag continues Tom's turn.
+    expectTurns(result.transcript,
+                {{I, 1.2, "Thanks for making the time. How did it all start?"},
+                 {P, 5.1, "It started in 2019, when the bakery on our street closed. We had nowhere to meet any more."},
+                 {I, 13.9, "And who took the first step?"},
+                 {P, 16.8, "My neighbour, Ruth. She put a note through every door on the street. Forty people came to "
+                           "the first meeting."}});
+    EXPECT_EQ(result.speakers, (QStringList{"Maria", "Tom"}));
+    EXPECT_EQ(result.names, (QStringList{"Maria", "Tom"}));
+    EXPECT_EQ(result.participantNames, (QStringList{"Tom"}));
+}
+
+TEST(TranscriptImport, readsAnSrtFileWithLabels)
+{
+    const TranscriptImport::Result result = TranscriptImport::parse(fixture("interview.srt"), QStringLiteral("en"), QString());
+    expectTurns(result.transcript,
+                {{I, 1.0, "Could you tell me about your first year at the plant?"},
+                 {P, 5.0, "It was hard. The night shifts were the worst part. I didn't sleep properly for months."},
+                 {I, 12.5, "What helped?"},
+                 {P, 61.25, "My team. We looked out for each other."}});
+    EXPECT_EQ(result.speakers, (QStringList{"Interviewer", "Anna"}));
+    EXPECT_EQ(result.names, (QStringList{"Anna"}));
+    EXPECT_EQ(result.participantNames, (QStringList{"Anna"}));
+}
+
+TEST(TranscriptImport, readsALabelledPlainTranscriptWithCrlfAndTimeStamps)
+{
+    const QString text = fixture("interview.txt");
+    ASSERT_TRUE(text.contains(QStringLiteral("\r\n")));
+    const TranscriptImport::Result result = TranscriptImport::parse(text, QStringLiteral("en"), QString());
+    expectTurns(result.transcript,
+                {{P, std::nullopt, "Interview with participant 07 - community garden Recorded 14 March, transcribed by hand"},
+                 {I, 5, "How long have you had the allotment?"},
+                 {P, 9, "About twelve years now. We took it over from my uncle."},
+                 {I, 75, "What does a normal Saturday look like?"},
+                 {P, 80, "Early start, usually. Coffee, then the beds. In summer it's watering, mostly."},
+                 {I, std::nullopt, "Anything else you'd like to add?"},
+                 {P, std::nullopt, "Only that everyone should try it."}});
+    EXPECT_EQ(result.speakers, (QStringList{"Q", "Jonas"}));
+    EXPECT_EQ(result.names, (QStringList{"Jonas"}));
+    EXPECT_EQ(result.participantNames, (QStringList{"Jonas"}));
+    // Parsing is a pure function of its input.
+    EXPECT_EQ(TranscriptImport::parse(text, QStringLiteral("en"), QString()), result);
+}
+
+TEST(TranscriptImport, timeReadsOnlyAsciiDigitsWithOneDecimalPoint)
+{
+    const struct {
+        const char *text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"01:02,5", 62.5},
+        {"1:02:03", 3723},
+        {"00:00:01.000", 1},
+        {"::5:3", 303},
+        {"1:5.", 65},
+        {"0:.5", 0.5},
+        {"5", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"1.2.3:4", std::nullopt},
+        {"1:.", std::nullopt},
+        {"nan:00", std::nullopt},
+        {"00:nan", std::nullopt},
+        {"inf:1", std::nullopt},
+        {"0x10:00", std::nullopt},
+        {"1e3:00", std::nullopt},
+        {"-1:00", std::nullopt},
+        {"+1:00", std::nullopt},
+        {" 1:00", std::nullopt},
+        {"\u0661\u0662:\u0663\u0660", std::nullopt},
+        {"\uFF11:\uFF10\uFF10", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TranscriptImport::time(QString::fromUtf8(c.text)), c.expected);
+    }
+    // Digits too many for a double are no time either.
+    EXPECT_EQ(TranscriptImport::time(QString(400, u'9') + QStringLiteral(":00")), std::nullopt);
+}
+
+TEST(TranscriptImport, importedStartsAreAlwaysFinite)
+{
+    const char *const texts[] = {
+        "WEBVTT\n\nnan --> inf\n<v Anna>Hello\n\ninf:00 --> 1:00\nAgain\n",
+        "1\n0x1p3:00 --> 00:05\nAnna: Hello\n",
+        "[nan:nan] Anna: Hello\ninf:inf Tom: Hi\n",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const TranscriptImport::Result result = TranscriptImport::parse(QString::fromUtf8(text), QString(), QString());
+        ASSERT_FALSE(result.transcript.turns.isEmpty());
+        for (const Turn &turn : result.transcript.turns)
+            EXPECT_TRUE(!turn.start || std::isfinite(*turn.start));
+    }
+}
+
+TEST(TranscriptImport, leadingTimeAndLabel)
+{
+    using Stamp = std::optional<std::pair<double, QString>>;
+    const struct {
+        const char *line;
+        Stamp expected;
+    } stamps[] = {
+        {"[00:01:15] Anna: Yes", std::pair{75.0, QStringLiteral("Anna: Yes")}},
+        {"(1:05) - Right", std::pair{65.0, QStringLiteral("Right")}},
+        {"10:30 is when we met", std::pair{630.0, QStringLiteral("is when we met")}},
+        {"0:05 \u2014 so \u2013", std::pair{5.0, QStringLiteral("so")}},
+        {"[00:01:15 Anna: Yes", std::nullopt},
+        {"12,5 kilos", std::nullopt},
+        {"10:30", std::nullopt},
+        {"[1:00) ok", std::pair{60.0, QStringLiteral("ok")}},
+        {"Anna: 10:30", std::nullopt},
+    };
+    for (const auto &c : stamps) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TranscriptImport::leadingTime(QString::fromUtf8(c.line)), c.expected);
+    }
+
+    using Label = std::optional<std::pair<QString, QString>>;
+    const struct {
+        const char *line;
+        Label expected;
+    } labels[] = {
+        {"Anna: Yes, I think so", std::pair{QStringLiteral("Anna"), QStringLiteral("Yes, I think so")}},
+        {"  Mary Ann Lee :  hello ", std::pair{QStringLiteral("Mary Ann Lee"), QStringLiteral("hello")}},
+        {"Speaker 2: fine", std::pair{QStringLiteral("Speaker 2"), QStringLiteral("fine")}},
+        {"Note: the tape stopped", std::pair{QStringLiteral("Note"), QStringLiteral("the tape stopped")}},
+        {"q: why?", std::pair{QStringLiteral("q"), QStringLiteral("why?")}},
+        {"int: and then", std::pair{QStringLiteral("int"), QStringLiteral("and then")}},
+        {"\u00C9lodie: oui", std::pair{QStringLiteral("\u00C9lodie"), QStringLiteral("oui")}},
+        {"Anna:", std::nullopt},
+        {"the time was: late", std::nullopt},
+        {"Well, then: yes", std::nullopt},
+        {"1: yes", std::nullopt},
+        {"one two three four: yes", std::nullopt},
+        {"Anna Bella Cora Dee: yes", std::nullopt},
+        {"Mr. Smith: yes", std::nullopt},
+        {"\u201CQuote: yes", std::nullopt},
+        {"Abcdefghijklmnopqrstuvwxyzabcde: yes", std::nullopt},
+        {"no colon here", std::nullopt},
+    };
+    for (const auto &c : labels) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TranscriptImport::label(QString::fromUtf8(c.line)), c.expected);
+    }
+}
+
+TEST(TranscriptImport, blocksEntriesAndJoining)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        QList<ExpectedTurn> turns;
+    } cases[] = {
+        {"an unlabelled paragraph in a plain file is its own participant turn",
+         "Anna: Hi there\n\nSome text\nmore  text\n", {{P, std::nullopt, "Hi there"}, {P, std::nullopt, "Some text more text"}}},
+        {"the same label twice makes one turn with the first start",
+         "[0:01] Anna: one\n[0:04] Anna: two\n", {{P, 1, "one two"}}},
+        {"a lower-case voice tag is no label",
+         "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n<v maria>Hello there</v>\n", {{P, 1, "maria: Hello there"}}},
+        {"a bracket that never closes keeps no time and no label",
+         "[00:01:15 Anna: Yes\n", {{P, std::nullopt, "[00:01:15 Anna: Yes"}}},
+        {"NOTE lines are skipped in plain files; digits-only lines stay",
+         "NOTE 1\n42\nAnna: yes\n", {{P, std::nullopt, "42"}, {P, std::nullopt, "yes"}}},
+        {"digits-only lines are cue numbers in cue files",
+         "1\n00:00:03,000 --> 00:00:04,000\n42\nAnna: yes\n", {{P, 3, "yes"}}},
+        {"a cue timing without a time leaves the start absent",
+         "WEBVTT\n\nsoon --> later\nAnna: yes\n", {{P, std::nullopt, "yes"}}},
+        {"a lone carriage return is not a line break", "Anna: a\rb\n", {{P, std::nullopt, "a b"}}},
+        {"nothing", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTurns(TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString()).transcript, c.turns);
+    }
+}
+
+TEST(TranscriptImport, interviewerAndNames)
+{
+    const TranscriptImport::Result ir = TranscriptImport::parse(QStringLiteral("R: I think so.\nI: Why?\nR: Because."),
+                                                                QString(), QString());
+    EXPECT_EQ(ir.speakers, (QStringList{"R", "I"}));
+    EXPECT_EQ(ir.transcript.turns[1].speaker, SpeakerRole::interviewer);
+    EXPECT_EQ(ir.transcript.turns[0].speaker, SpeakerRole::participant);
+    EXPECT_EQ(ir.names, (QStringList{"R"}));
+
+    const struct {
+        const char *name;
+        const char *text;
+        QStringList speakers;
+        QStringList names;
+        QStringList participantNames;
+    } cases[] = {
+        {"numbered speakers are not names", "Speaker 1: Why?\nSpeaker 2: Fine.", {"Speaker 1", "Speaker 2"}, {}, {}},
+        {"P and a number is not a name", "P1: Why?\nP2: Fine.", {"P1", "P2"}, {}, {}},
+        {"role words are not names", "Moderator: Why?\nRespondent: Fine.", {"Moderator", "Respondent"}, {}, {}},
+        {"the asking name is the interviewer", "Lena: Why? And how?\nOmar: Fine.", {"Lena", "Omar"},
+         {"Lena", "Omar"}, {"Omar"}},
+        {"one speaker: no interviewer", "Lena: Why?\nLena: How?", {"Lena"}, {"Lena"}, {"Lena"}},
+        {"no labels at all", "just some words\n\nand more", {}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result = TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString());
+        EXPECT_EQ(result.speakers, c.speakers);
+        EXPECT_EQ(result.names, c.names);
+        EXPECT_EQ(result.participantNames, c.participantNames);
+    }
+    const TranscriptImport::Result none = TranscriptImport::parse(QStringLiteral("just words\n\nWhy?"), QString(), QString());
+    for (const Turn &turn : none.transcript.turns)
+        EXPECT_EQ(turn.speaker, SpeakerRole::participant);
+    const TranscriptImport::Result single = TranscriptImport::parse(QStringLiteral("Lena: Why?"), QString(), QString());
+    EXPECT_EQ(single.transcript.turns[0].speaker, SpeakerRole::participant);
+    EXPECT_EQ(speakersOf("Anna: a\nAnna: b\nBen: c"), (QStringList{"Anna", "Ben"}));
+}
