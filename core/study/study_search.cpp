@@ -53,6 +53,10 @@ QList<StudyMatch> StudySearch::matches(QStringView query, const QList<std::optio
         for (const Turn &turn : transcripts[i]->turns) {
             if (turn.text.isEmpty())
                 continue;
+            // Most turns hold no match: folding the text alone tells, and
+            // only a turn that holds one is folded with its map back.
+            if (!TextKit::folded(turn.text).contains(needle))
+                continue;
             const FoldedText folded = TextKit::fold(turn.text);
             qsizetype from = 0;
             while (from < folded.text.size()) {
