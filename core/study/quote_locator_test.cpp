@@ -32,7 +32,7 @@ const Transcript clinic = transcriptOf({
     {4, QStringLiteral("What made you stay?")},
     {5, QStringLiteral("My colleagues, really. Looking back, the night shifts were the hardest part of the job, but they "
                        "covered for me.")},
-    {6, QStringLiteral("We kept the files concatenated.")},
+    {6, QStringLiteral("We kept the files concatenated at the caf\u00E9.")},
 });
 
 const Transcript twins = transcriptOf({
@@ -91,8 +91,12 @@ const Case cases[] = {
      QStringLiteral("毎日、電車で通勤")},
     {"CJK starting inside a run", &tokyo, QStringLiteral("京都に住"), 1, QuoteFinding::wrongTurn(2),
      QStringLiteral("京都に住")},
-    {"full-width and ligature forms", &clinic, QStringLiteral("ＷＨＡＴ made you stay"), 4, QuoteFinding::exact(4),
+    {"full-width forms", &clinic, QStringLiteral("ＷＨＡＴ made you stay"), 4, QuoteFinding::exact(4),
      QStringLiteral("What made you stay")},
+    {"ligature", &clinic, QStringLiteral("your \uFB01rst week"), 1, QuoteFinding::exact(1),
+     QStringLiteral("your first week")},
+    {"combining accent", &clinic, QStringLiteral("at the cafe\u0301"), 6, QuoteFinding::exact(6),
+     QStringLiteral("at the caf\u00E9")},
 };
 
 TEST(QuoteLocatorTest, FindsAndLocatesQuotes)

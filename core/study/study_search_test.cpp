@@ -48,7 +48,8 @@ TEST(StudySearchTest, FindsInsensitivelyInEveryTranscript)
         transcriptOf({QStringLiteral("We met at the Caf\u00E9 on Monday."), QString(),
                       QStringLiteral("CAFE\u0301 again, and the cafe after.")}),
         std::nullopt,
-        transcriptOf({QStringLiteral("aaa"), QStringLiteral("Stra\u00DFe \U0001F44D\U0001F3FD cafe")}),
+        transcriptOf({QStringLiteral("aaa"), QStringLiteral("Stra\u00DFe \U0001F44D\U0001F3FD cafe"),
+                      QStringLiteral("東京都に住んでいます。")}),
         Transcript{},
     };
     struct Case {
@@ -69,6 +70,7 @@ TEST(StudySearchTest, FindsInsensitivelyInEveryTranscript)
         {"the limit is the last match", QStringLiteral("cafe"), 3, {{0, 1, 14, 4}, {0, 3, 0, 4}, {0, 3, 20, 4}}},
         {"a limit of zero finds nothing", QStringLiteral("cafe"), 0, {}},
         {"a negative limit finds nothing", QStringLiteral("cafe"), -1, {}},
+        {"CJK", QStringLiteral("京都"), 500, {{2, 3, 1, 2}}},
         {"nowhere", QStringLiteral("tuesday"), 500, {}},
     };
     for (const Case &c : cases) {
