@@ -2,6 +2,8 @@
 
 #include "core/language_models/model_request.h"
 
+#include <gtest/gtest.h>
+
 namespace velmora::testing_support {
 
 HTTPResponse LoopbackTransport::send(const HTTPRequest &request) const
@@ -21,6 +23,20 @@ QList<QUrl> LoopbackTransport::askedFor() const
 {
     std::lock_guard lock(m_mutex);
     return m_asked;
+}
+
+ProviderError providerFailure(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ProviderError &error) {
+        return error;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "failed with another error: " << error.what();
+        return ProviderError::unavailable();
+    }
+    ADD_FAILURE() << "did not fail";
+    return ProviderError::unavailable();
 }
 
 ModelRequest sampleRequest(const AnswerShape &shape, bool fixedSampling)
