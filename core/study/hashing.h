@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <optional>
+#include <type_traits>
 
 namespace velmora::hashing {
 
@@ -18,8 +19,12 @@ template <typename K, typename V> size_t of(const QMap<K, V> &value, size_t seed
 
 template <typename T> size_t of(const T &value, size_t seed)
 {
-    using ::qHash;
-    return qHash(value, seed);
+    if constexpr (std::is_enum_v<T>) {
+        return ::qHash(std::underlying_type_t<T>(value), seed);
+    } else {
+        using ::qHash;
+        return qHash(value, seed);
+    }
 }
 
 template <typename T> size_t of(const std::optional<T> &value, size_t seed)

@@ -1,0 +1,18 @@
+// Hashing of the engines' records that are never stored.
+#include "core/engines/cited_excerpt.h"
+#include "core/engines/study_interview.h"
+#include "core/study/hashing.h"
+
+namespace velmora {
+
+size_t qHash(const CitedExcerpt &cited, size_t seed)
+{
+    return hashing::combine(seed, cited.participant, cited.excerpt);
+}
+
+size_t qHash(const StudyInterview &interview, size_t seed)
+{
+    return hashing::combine(seed, interview.participant, interview.transcript, interview.persons);
+}
+
+} // namespace velmora
