@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QSettings>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cmath>
 #include <limits>
 
@@ -94,17 +97,31 @@ LanguageModelError statusFailure(const HTTPResponse &response)
     return LanguageModelError::failed(description);
 }
 
-bool isHttpURL(const QUrl &url)
+// The on-device model's requests carry participants' names, which never
+// leave this computer: the server must be on a loopback address.
+bool isLoopbackHost(const QString &host)
 {
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool isServerURL(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && isLoopbackHost(url.host());
 }
 
 class LlamaServerSession : public LanguageModelSession {
 public:
-    LlamaServerSession(const LlamaServerRuntime &runtime, std::shared_ptr<const HTTPTransport> transport,
-                       Guardrails guardrails, QString instructions)
-        : m_runtime(runtime), m_transport(std::move(transport)), m_guardrails(guardrails),
+    LlamaServerSession(std::shared_ptr<const HTTPTransport> transport, QUrl server, Guardrails guardrails,
+                       QString instructions)
+        : m_transport(std::move(transport)), m_server(std::move(server)), m_guardrails(guardrails),
           m_instructions(std::move(instructions))
     {
     }
@@ -170,7 +187,7 @@ private:
     QString generate(const QString &prompt, const GenerationSchema *schema, const GenerationOptions &options) const
     {
         const HTTPResponse response = exchange(
-            *m_transport, post(appendingPathComponent(m_runtime.server(), QStringLiteral("v1/chat/completions")),
+            *m_transport, post(appendingPathComponent(m_server, QStringLiteral("v1/chat/completions")),
                                body(prompt, schema, options), LlamaServerRuntime::generationTimeoutSeconds));
         if (response.status < 200 || response.status > 299)
             throw statusFailure(response);
@@ -189,7 +206,7 @@ private:
             if (!atCap) {
                 // Stopped short of its cap: the answer ran into the end of
                 // the context, which counts the answer as well as the prompt.
-                const std::optional<int> context = m_runtime.contextSize();
+                const std::optional<int> context = LlamaServerRuntime::contextSize(*m_transport, m_server);
                 if (!context || !total || *total >= *context)
                     throw LanguageModelError::contextSizeExceeded(context, total);
             }
@@ -204,8 +221,8 @@ private:
         return content.toString();
     }
 
-    const LlamaServerRuntime &m_runtime;
     std::shared_ptr<const HTTPTransport> m_transport;
+    QUrl m_server;
     Guardrails m_guardrails;
     QString m_instructions;
 };
@@ -235,7 +252,7 @@ QUrl LlamaServerRuntime::configuredServer()
 
 bool LlamaServerRuntime::isAvailable(const HTTPTransport &transport, const QUrl &server)
 {
-    if (!isHttpURL(server))
+    if (!isServerURL(server))
         return false;
     try {
         return transport.send(get(appendingPathComponent(server, QStringLiteral("health")), healthTimeoutSeconds)).status
@@ -252,8 +269,8 @@ bool LlamaServerRuntime::isAvailable() const
 
 int LlamaServerRuntime::tokenCount(const QString &text) const
 {
-    if (!isHttpURL(m_server))
-        throw LanguageModelError::failed(QStringLiteral("no model server is set"));
+    if (!isServerURL(m_server))
+        throw LanguageModelError::failed(QStringLiteral("no model server on this computer is set"));
     // Text that looks like a chat template's special tokens is counted as
     // the plain text it is.
     const QJsonObject body{{QStringLiteral("content"), text},
@@ -271,9 +288,14 @@ int LlamaServerRuntime::tokenCount(const QString &text) const
 
 std::optional<int> LlamaServerRuntime::contextSize() const
 {
+    return contextSize(*m_transport, m_server);
+}
+
+std::optional<int> LlamaServerRuntime::contextSize(const HTTPTransport &transport, const QUrl &server)
+{
     try {
         const HTTPResponse response =
-            exchange(*m_transport, get(appendingPathComponent(m_server, QStringLiteral("props")), propsTimeoutSeconds));
+            exchange(transport, get(appendingPathComponent(server, QStringLiteral("props")), propsTimeoutSeconds));
         if (response.status < 200 || response.status > 299)
             return std::nullopt;
         // The slot's window, which the server checks against; never the
@@ -290,9 +312,9 @@ std::optional<int> LlamaServerRuntime::contextSize() const
 std::unique_ptr<LanguageModelSession> LlamaServerRuntime::openSession(Guardrails guardrails,
                                                                       const QString &instructions) const
 {
-    if (!isHttpURL(m_server))
-        throw LanguageModelError::failed(QStringLiteral("no model server is set"));
-    return std::make_unique<LlamaServerSession>(*this, m_transport, guardrails, instructions);
+    if (!isServerURL(m_server))
+        throw LanguageModelError::failed(QStringLiteral("no model server on this computer is set"));
+    return std::make_unique<LlamaServerSession>(m_transport, m_server, guardrails, instructions);
 }
 
 const QString &LlamaServerRuntime::permissivePreamble()

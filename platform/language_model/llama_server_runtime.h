@@ -19,7 +19,8 @@ namespace velmora {
 // 400 exceed_context_size_error), or an answer cut at a full context, is
 // LanguageModelError::contextSizeExceeded. The server has no safety
 // classifier, so the permissive guardrails are a fixed preamble before the
-// instructions.
+// instructions. The server must listen on a loopback address: what it is
+// sent stays on this computer, unanonymised and unrecorded.
 class LlamaServerRuntime : public LanguageModelRuntime {
 public:
     LlamaServerRuntime(std::shared_ptr<const HTTPTransport> transport, QUrl server);
@@ -35,8 +36,8 @@ public:
 
     // The one availability check: the server at `server` answers
     // GET /health with 200 within a short time. 503 (still loading the
-    // model), a refused connection, a timeout or an address that is no
-    // http URL all mean no.
+    // model), a refused connection, a timeout, and an address that is not
+    // an http URL on a loopback address all mean no.
     static bool isAvailable(const HTTPTransport &transport, const QUrl &server);
 
     bool isAvailable() const override;
@@ -46,6 +47,7 @@ public:
     // The context window of the server's slot, from GET /props; absent
     // when the server does not say.
     std::optional<int> contextSize() const;
+    static std::optional<int> contextSize(const HTTPTransport &transport, const QUrl &server);
 
     QUrl server() const { return m_server; }
 

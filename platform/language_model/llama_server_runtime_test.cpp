@@ -84,7 +84,9 @@ TEST_F(LlamaServer, AvailabilityIsAHealthyAnswer)
     EXPECT_FALSE(LlamaServerRuntime::isAvailable(*transport, refused));
     SilentListener silent;
     EXPECT_FALSE(LlamaServerRuntime::isAvailable(*transport, silent.url()));
-    for (const char *address : {"", "ftp://127.0.0.1/", "not a url", "http://"}) {
+    // Only a server on this computer is the on-device model.
+    for (const char *address : {"", "ftp://127.0.0.1/", "not a url", "http://", "http://192.168.1.20:8080",
+                                "http://model.example:8080", "http://127.0.0.1.example/"}) {
         SCOPED_TRACE(address);
         EXPECT_FALSE(LlamaServerRuntime::isAvailable(*transport, QUrl(QString::fromLatin1(address))));
     }
@@ -368,6 +370,14 @@ TEST_F(LlamaServer, RefusedServerFailsEveryCall)
     EXPECT_THROW(refused->openSession(Guardrails::standard, QString())->respond(QStringLiteral("x"), GenerationOptions{}),
                  LanguageModelError);
     EXPECT_EQ(refused->contextSize(), std::nullopt);
+
+    const LlamaServerRuntime elsewhere(transport, QUrl(QStringLiteral("http://10.0.0.5:8080")));
+    EXPECT_THROW(elsewhere.tokenCount(QStringLiteral("x")), LanguageModelError);
+    EXPECT_THROW(elsewhere.openSession(Guardrails::standard, QString()), LanguageModelError);
+    for (const char *address : {"http://localhost:8080", "http://127.0.0.2:9", "http://[::1]:8080"}) {
+        SCOPED_TRACE(address);
+        EXPECT_NO_THROW(LlamaServerRuntime(transport, QUrl(QString::fromLatin1(address))).openSession(Guardrails::standard, QString()));
+    }
 }
 
 } // namespace
