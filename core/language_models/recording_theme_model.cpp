@@ -70,15 +70,17 @@ ModelReply RecordingThemeModel::answer(const ModelRequest &request) const
 {
     if (!sendsExcerptsAway(m_base->kind()))
         return m_base->answer(request);
+    ModelReply reply;
     try {
-        ModelReply reply = m_base->answer(request);
-        m_record(sentEvent(request, reply.answer.has_value()));
-        return reply;
+        reply = m_base->answer(request);
     } catch (const std::exception &failure) {
         if (leftTheMachine(failure))
             m_record(sentEvent(request, false));
         throw;
     }
+    // Outside the try: a record that fails must not be recorded twice.
+    m_record(sentEvent(request, reply.answer.has_value()));
+    return reply;
 }
 
 } // namespace velmora
