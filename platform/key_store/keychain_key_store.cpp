@@ -4,7 +4,11 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <exception>
+
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QStringDecoder>
 
 namespace velmora {
@@ -24,6 +28,32 @@ void run(QKeychain::Job &job)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// qtkeychain runs its jobs one at a time through an executor that lives in
+// the thread that first used it, and hears of each job's end through that
+// thread's events. So every job runs on the application's main thread,
+// which keeps running events while a worker waits for it here.
+template <typename Work> void onMainThread(Work &&work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 const QString &KeychainKeyStore::service()
@@ -34,12 +64,17 @@ const QString &KeychainKeyStore::service()
 
 std::optional<QString> KeychainKeyStore::key(ProviderKind kind) const
 {
-    QKeychain::ReadPasswordJob job(service());
-    job.setKey(rawValue(kind));
-    run(job);
-    if (job.error() != QKeychain::NoError)
+    QByteArray data;
+    bool found = false;
+    onMainThread([&] {
+        QKeychain::ReadPasswordJob job(service());
+        job.setKey(rawValue(kind));
+        run(job);
+        found = job.error() == QKeychain::NoError;
+        data = job.binaryData();
+    });
+    if (!found)
         return std::nullopt;
-    const QByteArray data = job.binaryData();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(data);
     if (utf8.hasError() || text.isEmpty())
@@ -48,6 +83,11 @@ std::optional<QString> KeychainKeyStore::key(ProviderKind kind) const
 }
 
 void KeychainKeyStore::setKey(const std::optional<QString> &key, ProviderKind kind)
+{
+    onMainThread([&] { write(key, kind); });
+}
+
+void KeychainKeyStore::write(const std::optional<QString> &key, ProviderKind kind)
 {
     if (!key || key->isEmpty()) {
         QKeychain::DeletePasswordJob job(service());
@@ -60,7 +100,7 @@ void KeychainKeyStore::setKey(const std::optional<QString> &key, ProviderKind ki
     }
     QKeychain::WritePasswordJob job(service());
     job.setKey(rawValue(kind));
-    job.setBinaryData(key->toUtf8());
+    job.setTextData(*key);
     run(job);
     if (job.error() != QKeychain::NoError)
         throw PlatformError(job.errorString());

@@ -9,8 +9,9 @@ namespace velmora {
 // The researcher's provider keys in the desktop keyring (the Secret Service
 // or KWallet, through qtkeychain), one item per provider kind under one
 // service name, never in a plain file. Each call waits for the keyring's
-// answer; it may be made from any thread that can run a Qt event loop.
-// The empty text counts as no key.
+// answer. The keyring is reached from the application's main thread: a call
+// on another thread waits for the main thread to run it, so the main thread
+// must not be waiting on that thread. The empty text counts as no key.
 class KeychainKeyStore : public KeyStore {
 public:
     static const QString &service();
@@ -21,6 +22,9 @@ public:
     // the key stored before; removes the item only when the key is cleared.
     // Throws PlatformError with the keyring's description on failure.
     void setKey(const std::optional<QString> &key, ProviderKind kind) override;
+
+private:
+    static void write(const std::optional<QString> &key, ProviderKind kind);
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "platform/key_store/keychain_key_store.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,6 +11,9 @@
 #include <QDBusVariant>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -111,6 +115,25 @@ TEST_F(KeychainKeyStoreTest, EmptyOrAbsentKeyRemovesTheItem)
         // Clearing a key that is not there is not an error.
         EXPECT_NO_THROW(store.setKey(cleared, ProviderKind::openAI));
     }
+}
+
+TEST_F(KeychainKeyStoreTest, WorksFromAWorkerThread)
+{
+    clear({ProviderKind::localServer});
+    std::optional<QString> read;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        KeychainKeyStore workerStore;
+        workerStore.setKey(QStringLiteral("from a worker"), ProviderKind::localServer);
+        read = workerStore.key(ProviderKind::localServer);
+        done = true;
+    });
+    // As in the application, the main thread keeps running its events.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    EXPECT_EQ(read, QStringLiteral("from a worker"));
+    EXPECT_EQ(store.key(ProviderKind::localServer), QStringLiteral("from a worker"));
 }
 
 } // namespace
