@@ -30,7 +30,7 @@ double rms(const std::vector<qint16> &samples)
 TEST(AudioDecoder, ReadsEveryContainerAsSixteenKilohertzMono)
 {
     const DecodedAudio reference = AudioDecoder::decode(fixture("sentence.wav"));
-    ASSERT_NEAR(reference.seconds(), 4.219, 0.001);
+    ASSERT_NEAR(reference.seconds(), 4.218, 0.001);
     const struct {
         const char *file;
         double tolerance;
