@@ -1,8 +1,7 @@
 #include "core/transcripts/speaker_detector.h"
 
-#include "core/study/json_reader.h"
-#include "core/study/json_writer.h"
 #include "core/study/platform_error.h"
+#include "core/test_support/json_round_trip.h"
 #include "core/transcripts/diarization_engine.h"
 #include "core/transcripts/diarizer.h"
 #include "core/transcripts/file_error.h"
@@ -161,17 +160,12 @@ TEST(SpeakerDetector, PassesEngineFailuresThrough)
 TEST(SpeakerSpan, RoundTripsThroughJson)
 {
     const SpeakerSpan span{1.5, 3.25, QStringLiteral("S1")};
-    JsonWriter w;
-    encode(w, span);
-    EXPECT_EQ(w.bytes(), "{\"end\":3.25,\"speaker\":\"S1\",\"start\":1.5}");
-    JsonReader r(w.bytes());
-    SpeakerSpan back;
-    decode(r, back);
+    const QByteArray json = testing_support::toJson(span);
+    EXPECT_EQ(json, "{\"end\":3.25,\"speaker\":\"S1\",\"start\":1.5}");
+    const SpeakerSpan back = testing_support::fromJson<SpeakerSpan>(json);
     EXPECT_EQ(back, span);
     EXPECT_EQ(qHash(back), qHash(span));
-
-    JsonReader missing("{\"end\":3.25,\"start\":1.5}");
-    EXPECT_THROW(decode(missing, back), DecodingError);
+    EXPECT_THROW(testing_support::fromJson<SpeakerSpan>("{\"end\":3.25,\"start\":1.5}"), DecodingError);
 }
 
 } // namespace

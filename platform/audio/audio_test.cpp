@@ -2,8 +2,8 @@
 #include "platform/audio/voice_activity.h"
 
 #include "core/study/platform_error.h"
+#include "core/test_support/test_paths.h"
 
-#include <QDir>
 
 #include <gmock/gmock.h>
 
@@ -14,9 +14,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    // Tests run in their own source folder (VELMORA_SOURCE_DIR does not reach
-    // them through gtest_discover_tests).
-    return QDir::current().absoluteFilePath(QStringLiteral("../testdata/") + QLatin1String(name));
+    return testing_support::fixturePath(QStringLiteral("platform/testdata/") + QLatin1String(name));
 }
 
 double rms(const std::vector<qint16> &samples)

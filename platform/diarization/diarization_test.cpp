@@ -2,6 +2,7 @@
 #include "platform/diarization/local_diarizer.h"
 
 #include "core/study/platform_error.h"
+#include "core/test_support/test_paths.h"
 #include "core/transcripts/speaker_detector.h"
 #include "platform/audio/audio_decoder.h"
 
@@ -15,15 +16,14 @@
 namespace velmora {
 namespace {
 
-// Tests run in their own source folder.
 QString fixture(const QString &name)
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("../testdata/") + name);
+    return testing_support::fixturePath(QStringLiteral("platform/testdata/") + name);
 }
 
 QString resources()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("../../resources/speaker-diarization"));
+    return testing_support::fixturePath(QStringLiteral("resources/speaker-diarization"));
 }
 
 struct TruthSpan {

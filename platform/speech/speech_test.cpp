@@ -1,6 +1,7 @@
 #include "platform/speech/pocketsphinx_engine.h"
 
 #include "core/study/platform_error.h"
+#include "core/test_support/test_paths.h"
 #include "core/transcripts/speech_locale_reservations.h"
 #include "core/transcripts/transcriber.h"
 #include "core/transcripts/transcription_error.h"
@@ -16,8 +17,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    // Tests run in their own source folder.
-    return QDir::current().absoluteFilePath(QStringLiteral("../testdata/") + QLatin1String(name));
+    return testing_support::fixturePath(QStringLiteral("platform/testdata/") + QLatin1String(name));
 }
 
 QStringList wordsOf(const Transcription &transcription)
