@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 
@@ -71,7 +72,7 @@ class PocketsphinxRecognizer : public SpeechRecognizer {
 public:
     explicit PocketsphinxRecognizer(const ModelFiles &files)
     {
-        const std::string args[] = {
+        m_arguments = {
             "-hmm", files.acoustic.toStdString(),
             "-lm", files.languageModel.toStdString(),
             "-dict", files.dictionary.toStdString(),
@@ -82,8 +83,8 @@ public:
             "-remove_silence", "no",
         };
         std::vector<char *> argv;
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
+        for (std::string &arg : m_arguments)
+            argv.push_back(arg.data());
         m_config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), TRUE);
         if (m_config)
             m_decoder = ps_init(m_config);
@@ -144,6 +145,8 @@ public:
     }
 
 private:
+    // Kept for as long as the configuration that was parsed from them.
+    std::vector<std::string> m_arguments;
     cmd_ln_t *m_config = nullptr;
     ps_decoder_t *m_decoder = nullptr;
     int m_framesPerSecond = 100;
