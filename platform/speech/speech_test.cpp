@@ -2,6 +2,7 @@
 
 #include "core/study/platform_error.h"
 #include "core/test_support/test_paths.h"
+#include "core/transcripts/speech_input.h"
 #include "core/transcripts/speech_locale_reservations.h"
 #include "core/transcripts/transcriber.h"
 #include "core/transcripts/transcription_error.h"
@@ -111,12 +112,15 @@ TEST_F(PocketsphinxTranscription, GivesTheSameWordsWhateverTheNumberOfDecoders)
 
 TEST_F(PocketsphinxTranscription, SilenceAndNoiseGiveNoSegments)
 {
-    for (const char *file : {"silence.wav", "noise.wav"}) {
+    // The burst is cut as an utterance, but holds no word, so it makes no
+    // segment either.
+    EXPECT_EQ(engine.open(fixture("burst.wav"))->utteranceCount(), 1);
+    for (const char *file : {"silence.wav", "noise.wav", "burst.wav"}) {
         SCOPED_TRACE(file);
         int calls = 0;
         const Transcription t =
             Transcriber(engine).transcribe(fixture(file), QStringLiteral("en"), [&](double) { ++calls; });
-        EXPECT_NEAR(t.audioSeconds, 2.0, 0.001);
+        EXPECT_NEAR(t.audioSeconds, file == std::string("burst.wav") ? 2.6 : 2.0, 0.001);
         EXPECT_TRUE(t.segments.isEmpty());
         EXPECT_EQ(calls, 0);
     }
