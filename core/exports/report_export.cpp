@@ -1,6 +1,6 @@
 #include "core/exports/report_export.h"
 
-#include "core/language_models/grapheme_clusters.h"
+#include "core/study/text_kit.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -44,7 +44,7 @@ QString ReportExport::anonymise(const QString &text, const QMap<QString, QString
     // The map's order is the names' sorted order, which the stable sort
     // keeps among names of equal length.
     std::stable_sort(names.begin(), names.end(), [](const auto &a, const auto &b) {
-        return characterCount(a.first) > characterCount(b.first);
+        return TextKit::characterCount(a.first) > TextKit::characterCount(b.first);
     });
 
     QString result = text;

@@ -2,10 +2,9 @@
 
 #include "core/language_models/coding_error.h"
 #include "core/language_models/generated_chunk.h"
-#include "core/language_models/grapheme_clusters.h"
+#include "core/study/text_kit.h"
 #include "core/language_models/language_model_error.h"
 
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <limits>
@@ -23,7 +22,7 @@ int AppleCoder::tokenCount(const QString &text) const
         // The estimate below stands in; why the model could not count does
         // not matter to the caller.
     }
-    const qsizetype estimate = characterCount(text) / 3;
+    const qsizetype estimate = TextKit::characterCount(text) / 3;
     return int(std::clamp<qsizetype>(estimate, 1, std::numeric_limits<int>::max()));
 }
 
@@ -96,7 +95,7 @@ template <typename Predicate> static QString stripped(const QString &text, Predi
 // line break.
 static bool isWhiteSpace(char32_t c)
 {
-    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+    return TextKit::isIn(TextKit::Spaces::spaces, c);
 }
 
 static bool isQuotationMark(char32_t c)
@@ -112,8 +111,7 @@ static bool isListMark(char32_t c)
 // A character is a number when its first scalar has a Unicode numeric value.
 static bool isNumber(const QString &character)
 {
-    const QList<uint> scalars = character.toUcs4();
-    return !scalars.isEmpty() && u_getNumericValue(UChar32(scalars.first())) != U_NO_NUMERIC_VALUE;
+    return !character.isEmpty() && TextKit::hasNumericType(TextKit::firstScalar(character));
 }
 
 // The number characters of `piece` joined, read as a decimal integer of
@@ -121,7 +119,7 @@ static bool isNumber(const QString &character)
 static std::optional<int> turnNumber(const QString &piece)
 {
     QString digits;
-    for (const QString &character : characters(piece)) {
+    for (const QString &character : TextKit::characters(piece)) {
         if (isNumber(character))
             digits += character;
     }

@@ -1,7 +1,7 @@
 #include "core/language_models/recording_theme_model.h"
 
 #include "core/language_models/connection_error.h"
-#include "core/language_models/grapheme_clusters.h"
+#include "core/study/text_kit.h"
 #include "core/language_models/provider_error.h"
 
 #include <QStringList>
@@ -61,7 +61,7 @@ StudyEvent RecordingThemeModel::sentEvent(const ModelRequest &request, bool answ
     const QString model = m_base->modelName();
     if (!model.isEmpty())
         event.model = model;
-    event.characters = int(characterCount(request.instructions) + characterCount(request.prompt));
+    event.characters = int(TextKit::characterCount(request.instructions) + TextKit::characterCount(request.prompt));
     event.answered = answered;
     return event;
 }
