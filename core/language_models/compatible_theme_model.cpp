@@ -69,7 +69,7 @@ ModelReply CompatibleThemeModel::answer(const ModelRequest &request) const
         reply = m_transport->postJSON(appendingPathComponent(m_baseURL, QStringLiteral("chat/completions")), headers(),
                                       body(request));
     } catch (const ConnectionError &error) {
-        throw ProviderError::unreachable(error.description());
+        throw ProviderError::unreachable(error.description(), error.requestSent());
     }
 
     QJsonObject message;

@@ -45,7 +45,7 @@ ModelReply OllamaThemeModel::answer(const ModelRequest &request) const
     try {
         reply = m_transport->postJSON(appendingPathComponent(m_baseURL, QStringLiteral("api/chat")), {}, body(request));
     } catch (const ConnectionError &error) {
-        throw ProviderError::unreachable(error.description());
+        throw ProviderError::unreachable(error.description(), error.requestSent());
     }
     const QJsonObject message = lenient::object(reply, QStringLiteral("message")).value_or(QJsonObject());
     const QString text = lenient::text(message, QStringLiteral("content")).value_or(QString());

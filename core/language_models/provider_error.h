@@ -18,7 +18,13 @@ class ProviderError : public std::exception {
 public:
     enum class Kind { unreachable, http, notAuthorised, quotaReached, unavailable };
 
-    static ProviderError unreachable(const QString &reason) { return ProviderError(Kind::unreachable, 0, reason); }
+    // `requestSent`: whether the request reached the server before the failure.
+    static ProviderError unreachable(const QString &reason, bool requestSent = false)
+    {
+        ProviderError error(Kind::unreachable, 0, reason);
+        error.m_requestSent = requestSent;
+        return error;
+    }
     static ProviderError http(int status, const QString &message) { return ProviderError(Kind::http, status, message); }
     static ProviderError notAuthorised() { return ProviderError(Kind::notAuthorised, 0, {}); }
     static ProviderError quotaReached() { return ProviderError(Kind::quotaReached, 0, {}); }
@@ -29,9 +35,16 @@ public:
     int status() const { return m_status; }
     // The reason of unreachable, the message of http; empty otherwise.
     QString message() const { return m_message; }
+    // Whether the request left the machine: always for an answer from the
+    // server; for unreachable, as the transport found; never for unavailable.
+    bool requestSent() const
+    {
+        return m_kind == Kind::unreachable ? m_requestSent : m_kind != Kind::unavailable;
+    }
 
     const char *what() const noexcept override { return m_what.c_str(); }
 
+    // The case and its payload; whether the request was sent is no part of it.
     bool operator==(const ProviderError &other) const
     {
         return m_kind == other.m_kind && m_status == other.m_status && m_message == other.m_message;
@@ -43,6 +56,7 @@ private:
     Kind m_kind;
     int m_status;
     QString m_message;
+    bool m_requestSent = false;
     std::string m_what;
 };
 

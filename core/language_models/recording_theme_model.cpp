@@ -1,10 +1,9 @@
 #include "core/language_models/recording_theme_model.h"
 
 #include "core/language_models/connection_error.h"
-#include "core/study/text_kit.h"
 #include "core/language_models/provider_error.h"
-
-#include <QStringList>
+#include "core/study/encoding_error.h"
+#include "core/study/text_kit.h"
 
 namespace velmora {
 
@@ -13,39 +12,16 @@ RecordingThemeModel::RecordingThemeModel(std::shared_ptr<const ThemeModel> base,
 {
 }
 
-// The transport says only in its description whether a request got as far
-// as the server: these are the network library's wordings for failing
-// before a byte of the request was written.
-static bool neverReachedServer(const QString &reason)
-{
-    static const QStringList unsentPrefixes{
-        QStringLiteral("Could not resolve host"), QStringLiteral("Couldn't resolve host"),
-        QStringLiteral("Could not resolve proxy"), QStringLiteral("Couldn't resolve proxy"),
-        QStringLiteral("Resolving timed out"),    QStringLiteral("Failed to connect to"),
-        QStringLiteral("Couldn't connect to"),    QStringLiteral("Connection timed out after"),
-        QStringLiteral("SSL certificate problem"), QStringLiteral("SSL: "),
-        QStringLiteral("SSL peer certificate"),   QStringLiteral("OpenSSL SSL_connect"),
-        QStringLiteral("The network library could not be started"),
-    };
-    for (const QString &prefix : unsentPrefixes) {
-        if (reason.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
 bool RecordingThemeModel::leftTheMachine(const std::exception &failure)
 {
-    if (const auto *provider = dynamic_cast<const ProviderError *>(&failure)) {
-        // A model that cannot be used here sent nothing.
-        if (provider->kind() == ProviderError::Kind::unavailable)
-            return false;
-        if (provider->kind() == ProviderError::Kind::unreachable)
-            return !neverReachedServer(provider->message());
-        return true;
-    }
+    if (const auto *provider = dynamic_cast<const ProviderError *>(&failure))
+        return provider->requestSent();
     if (const auto *connection = dynamic_cast<const ConnectionError *>(&failure))
-        return !neverReachedServer(connection->description());
+        return connection->requestSent();
+    // A body that cannot be written is refused before anything is sent.
+    if (dynamic_cast<const EncodingError *>(&failure))
+        return false;
+    // Anything else came after the request was handed over.
     return true;
 }
 

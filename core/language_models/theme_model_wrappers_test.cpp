@@ -3,6 +3,8 @@
 #include "core/language_models/provider_error.h"
 #include "core/language_models/recording_theme_model.h"
 
+#include "core/study/encoding_error.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -150,21 +152,13 @@ TEST_F(Recording, FailuresAreRecordedWhenTheRequestLeft)
         {"refused key", [] { throw ProviderError::notAuthorised(); }, true},
         {"HTTP status", [] { throw ProviderError::http(500, QStringLiteral("overloaded")); }, true},
         {"quota", [] { throw ProviderError::quotaReached(); }, true},
-        {"no HTTP reply to a sent request", [] { throw ProviderError::unreachable(QStringLiteral("no HTTP response")); }, true},
-        {"timed out after sending",
-         [] { throw ConnectionError(QStringLiteral("Operation timed out after 120001 milliseconds with 0 bytes received")); },
-         true},
-        {"timed out after sending, as unreachable",
-         [] { throw ProviderError::unreachable(QStringLiteral("Operation timed out after 120001 milliseconds with 0 bytes received")); },
-         true},
-        {"connection dropped mid-reply", [] { throw ConnectionError(QStringLiteral("Recv failure: Connection reset by peer")); },
-         true},
-        {"connection refused",
-         [] { throw ProviderError::unreachable(QStringLiteral("Failed to connect to api.example port 443 after 3 ms: Couldn't connect to server")); },
-         false},
-        {"no such host", [] { throw ConnectionError(QStringLiteral("Could not resolve host: api.example")); }, false},
-        {"connecting timed out", [] { throw ConnectionError(QStringLiteral("Connection timed out after 10001 milliseconds")); }, false},
-        {"certificate refused", [] { throw ConnectionError(QStringLiteral("SSL certificate problem: self-signed certificate")); }, false},
+        {"no HTTP reply to a sent request", [] { throw ProviderError::unreachable(QStringLiteral("no HTTP response"), true); }, true},
+        {"timed out after sending", [] { throw ConnectionError(QStringLiteral("Operation timed out"), true); }, true},
+        {"timed out after sending, as unreachable", [] { throw ProviderError::unreachable(QStringLiteral("Operation timed out"), true); }, true},
+        {"connection refused, as unreachable", [] { throw ProviderError::unreachable(QStringLiteral("Couldn't connect to server"), false); }, false},
+        {"never connected", [] { throw ConnectionError(QStringLiteral("Could not resolve host: api.example"), false); }, false},
+        {"body that cannot be written", [] { throw EncodingError(QStringLiteral("not finite")); }, false},
+        {"anything else after handing over", [] { throw std::runtime_error("parse"); }, true},
         {"model not available", [] { throw ProviderError::unavailable(); }, false},
     };
     for (const auto &c : cases) {

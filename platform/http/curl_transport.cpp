@@ -128,10 +128,16 @@ Exchange perform(const HTTPRequest &request)
 
     const CURLcode code = curl_easy_perform(h);
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        throw ConnectionError(QStringLiteral("The reply is larger than %1 MiB.").arg(CurlTransport::maxBodyBytes >> 20));
+        throw ConnectionError(QStringLiteral("The reply is larger than %1 MiB.").arg(CurlTransport::maxBodyBytes >> 20),
+                              true);
     if (code != CURLE_OK) {
+        // The transfer's pre-transfer mark is set once the connection (and any
+        // secure channel) is up and the request is about to be written; a
+        // failure before it never carried the request off the machine.
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
         const char *description = errorText[0] ? errorText : curl_easy_strerror(code);
-        throw ConnectionError(QString::fromUtf8(description));
+        throw ConnectionError(QString::fromUtf8(description), pretransfer > 0);
     }
 
     Exchange exchange;
@@ -157,7 +163,7 @@ HTTPResponse CurlTransport::send(const HTTPRequest &request) const
     for (int hop = 0;; ++hop) {
         Exchange exchange = perform(current);
         if (exchange.status == 0)
-            throw ProviderError::unreachable(QStringLiteral("no HTTP response"));
+            throw ProviderError::unreachable(QStringLiteral("no HTTP response"), true);
         if (isRedirect(exchange.status) && !exchange.location.isEmpty() && hop < maxRedirects) {
             const QUrl next = QUrl::fromEncoded(exchange.location);
             // Elsewhere the reply stands as it is, and the caller sees its

@@ -1,5 +1,5 @@
-// Whether a failed request left the machine, read from the real transport's
-// failures: the recording wrapper relies on the network library's wordings.
+// Whether a failed request left the machine, as the real transport reports
+// it: the recording wrapper records a "sent" event exactly for those.
 #include "core/language_models/connection_error.h"
 #include "core/language_models/provider_error.h"
 #include "core/language_models/recording_theme_model.h"
@@ -79,7 +79,9 @@ TEST(RequestDelivery, TransportFailuresTellWhetherTheRequestLeft)
         } catch (const ConnectionError &error) {
             EXPECT_EQ(RecordingThemeModel::leftTheMachine(error), c.left) << error.description().toStdString();
             // The providers for local servers pass it on as unreachable.
-            EXPECT_EQ(RecordingThemeModel::leftTheMachine(ProviderError::unreachable(error.description())), c.left);
+            EXPECT_EQ(RecordingThemeModel::leftTheMachine(
+                          ProviderError::unreachable(error.description(), error.requestSent())),
+                      c.left);
         } catch (const ProviderError &error) {
             EXPECT_EQ(error.kind(), ProviderError::Kind::unreachable);
             EXPECT_EQ(RecordingThemeModel::leftTheMachine(error), c.left) << error.what();
