@@ -5,6 +5,7 @@
 #include "core/language_models/apple_theme_model.h"
 #include "core/language_models/language_model_error.h"
 #include "platform/http/curl_transport.h"
+#include "core/test_support/silent_port.h"
 #include "platform/language_model/testing/llama_replies.h"
 
 #include <QJsonArray>
@@ -13,10 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -34,29 +31,6 @@ protected:
     LoopbackHttpServer server;
     std::shared_ptr<CurlTransport> transport = std::make_shared<CurlTransport>();
     std::shared_ptr<LlamaServerRuntime> runtime = std::make_shared<LlamaServerRuntime>(transport, server.url());
-};
-
-// A port where a connection is taken but never answered.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_fd, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(m_fd); }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
 };
 
 TEST_F(LlamaServer, AvailabilityIsAHealthyAnswer)
@@ -82,7 +56,7 @@ TEST_F(LlamaServer, AvailabilityIsAHealthyAnswer)
 
     const QUrl refused(QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort()));
     EXPECT_FALSE(LlamaServerRuntime::isAvailable(*transport, refused));
-    SilentListener silent;
+    testing_support::SilentPort silent;
     EXPECT_FALSE(LlamaServerRuntime::isAvailable(*transport, silent.url()));
     // Only a server on this computer is the on-device model.
     for (const char *address : {"", "ftp://127.0.0.1/", "not a url", "http://", "http://192.168.1.20:8080",

@@ -4,14 +4,11 @@
 #include "core/language_models/provider_error.h"
 #include "core/language_models/recording_theme_model.h"
 #include "core/test_support/loopback_http_server.h"
+#include "core/test_support/silent_port.h"
 #include "platform/http/curl_transport.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -19,29 +16,6 @@ namespace velmora {
 namespace {
 
 using testing_support::LoopbackHttpServer;
-
-// A port where connections are taken by the system but never answered.
-class SilentPort {
-public:
-    SilentPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_fd, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(m_fd); }
-    std::uint16_t port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-};
 
 HTTPRequest posting(std::uint16_t port)
 {
@@ -55,7 +29,7 @@ HTTPRequest posting(std::uint16_t port)
 
 TEST(RequestDelivery, TransportFailuresTellWhetherTheRequestLeft)
 {
-    SilentPort silent;
+    testing_support::SilentPort silent;
     LoopbackHttpServer server;
     // Closes the connection after reading the request, without a reply.
     server.enqueue(LoopbackHttpServer::Reply{200, {}, {}, "\r\n"});
