@@ -16,11 +16,18 @@ function(velmora_add_test)
   if(T_WIDGETS)
     target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_WIDGETS=1)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENVIRONMENT})
-  gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "${env}"
-    DISCOVERY_TIMEOUT 60)
+  # The offscreen platform and the source folder come from the test's main;
+  # only extra variables travel through ctest.
+  if(T_ENVIRONMENT)
+    gtest_discover_tests(${T_NAME}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${T_NAME}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # velmora_add_benchmark(NAME name SOURCES ... LIBRARIES ...): built, never run by ctest.

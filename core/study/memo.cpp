@@ -3,12 +3,14 @@
 #include "core/study/hashing.h"
 #include "core/study/json_reader.h"
 #include "core/study/json_writer.h"
+#include "core/study/text_kit.h"
 
 namespace velmora {
 
 bool Memo::isEmpty() const
 {
-    return text.trimmed().isEmpty() && (!citations || citations->isEmpty());
+    return TextKit::trimmed(text, TextKit::Spaces::spacesAndNewlines).isEmpty()
+        && (!citations || citations->isEmpty());
 }
 
 size_t qHash(const Memo &memo, size_t seed)

@@ -66,6 +66,8 @@ static QList<FoldedPiece> foldNonASCIICached(QStringView character)
     return *it;
 }
 
+Normalised::Normalised() : Normalised(QStringView()) {}
+
 Normalised::Normalised(QStringView source)
 {
     m_isCJK = hasCJK(source);

@@ -19,7 +19,9 @@ namespace velmora {
 // counts characters (extended grapheme clusters), never code units.
 class Normalised {
 public:
-    explicit Normalised(QStringView source = {});
+    // The fold of the empty text.
+    Normalised();
+    explicit Normalised(QStringView source);
 
     // The folded text: kept characters with one space for every run of
     // separators between them; no separators at all in CJK text.

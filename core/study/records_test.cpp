@@ -6,27 +6,15 @@
 #include "core/study/json_writer.h"
 #include "core/study/study_event.h"
 
+#include "core/test_support/json_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using velmora::testing_support::fromJson;
+using velmora::testing_support::toJson;
 
 namespace {
-
-template <typename T> QByteArray toJson(const T &value)
-{
-    JsonWriter w;
-    encode(w, value);
-    return w.take();
-}
-
-template <typename T> T fromJson(const QByteArray &json)
-{
-    JsonReader r(json);
-    T value;
-    decode(r, value);
-    r.finish();
-    return value;
-}
 
 Excerpt excerptOf(int turn, const QString &quote, bool confirmed)
 {

@@ -53,8 +53,9 @@ void expectCanonical(JsonReader &r, const QString &where)
         bool first = true;
         while (r.nextKey(key)) {
             const QByteArray current = key.toByteArray();
-            if (!first)
+            if (!first) {
                 EXPECT_LT(previous, current) << "keys out of order at " << where.toStdString();
+            }
             first = false;
             previous = current;
             expectCanonical(r, where + QLatin1Char('.') + QString::fromUtf8(current));
@@ -307,8 +308,9 @@ TEST(StudyFile, unreadableFilesFailWithWhatAndWhere)
         } catch (const DecodingError &error) {
             EXPECT_EQ(error.kind(), c.kind) << error.what();
             EXPECT_EQ(error.path().toStdString(), c.where) << error.what();
-            if (c.replacement.isUndefined())
+            if (c.replacement.isUndefined()) {
                 EXPECT_TRUE(error.description().contains(QLatin1String(c.key))) << error.what();
+            }
         }
     }
 }
@@ -336,8 +338,9 @@ TEST(StudyFile, syntaxErrorsAreDataCorrupted)
             StudyFile::decode(c.json);
             ADD_FAILURE() << "read without error";
         } catch (const DecodingError &error) {
-            if (QByteArrayView(c.name) != "array at the top")
+            if (QByteArrayView(c.name) != "array at the top") {
                 EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted) << error.what();
+            }
         }
     }
 }

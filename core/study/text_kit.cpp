@@ -369,7 +369,30 @@ FoldedText TextKit::fold(QStringView text)
 
 QString TextKit::folded(QStringView text)
 {
-    return fold(text).text;
+    const char16_t *units = text.utf16();
+    if (!std::all_of(units, units + text.size(), isLoneUnit))
+        return fold(text).text;
+    // Every code unit is a character of its own (a carriage return and line
+    // feed fold to themselves either way), so no bounds are needed.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *write = reinterpret_cast<char16_t *>(out.data());
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            write[length++] = unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
+            continue;
+        }
+        const QString piece = foldCharacterCached(text.sliced(i, 1));
+        if (length + piece.size() > out.size()) {
+            out.resize(length + piece.size() + text.size() - i);
+            write = reinterpret_cast<char16_t *>(out.data());
+        }
+        std::copy(piece.utf16(), piece.utf16() + piece.size(), write + length);
+        length += piece.size();
+    }
+    out.resize(length);
+    return out;
 }
 
 std::optional<TextRange> TextKit::findInsensitive(QStringView text, QStringView needle)

@@ -191,6 +191,7 @@ TEST(TextKitTest, FoldsCaseAccentsAndWidth)
         {"CJK unchanged", QStringLiteral("東京"), QStringLiteral("東京"), {0, 1}},
         {"curly apostrophe stays", QStringLiteral("it\u2019s"), QStringLiteral("it\u2019s"), {0, 1, 2, 3}},
         {"no-break space is not folded to a space", QStringLiteral("a\u00A0b"), QStringLiteral("a\u00A0b"), {0, 1, 2}},
+        {"line breaks kept", QStringLiteral("A\r\nB\u00C9"), QStringLiteral("a\r\nbe"), {0, 1, 1, 2, 3}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +199,7 @@ TEST(TextKitTest, FoldsCaseAccentsAndWidth)
         EXPECT_EQ(folded.text, c.out);
         EXPECT_EQ(folded.origin, c.origin);
         EXPECT_EQ(folded.sourceBounds, TextKit::characterBounds(c.in));
+        EXPECT_EQ(TextKit::folded(c.in), c.out);
     }
 }
 

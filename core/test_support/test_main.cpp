@@ -15,6 +15,9 @@
 int main(int argc, char **argv)
 {
     testing::InitGoogleMock(&argc, argv);
+    // Widget tests never open a real window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     velmora::testing_support::isolateSettings();
 #ifdef VELMORA_TEST_WIDGETS

@@ -16,8 +16,7 @@ void isolateSettings()
 
 QString sourceDir()
 {
-    const QByteArray fromBuild = qgetenv("VELMORA_SOURCE_DIR");
-    return fromBuild.isEmpty() ? QDir::currentPath() : QString::fromUtf8(fromBuild);
+    return QStringLiteral(VELMORA_SOURCE_DIR);
 }
 
 QString fixturePath(const QString &relative)

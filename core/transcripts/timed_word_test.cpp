@@ -5,29 +5,13 @@
 #include "core/study/json_writer.h"
 #include "core/transcripts/transcription.h"
 
+#include "core/test_support/json_round_trip.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
-
-namespace {
-
-template <typename T> QByteArray toJson(const T &value)
-{
-    JsonWriter w;
-    encode(w, value);
-    return w.take();
-}
-
-template <typename T> T fromJson(const QByteArray &json)
-{
-    JsonReader r(json);
-    T value;
-    decode(r, value);
-    r.finish();
-    return value;
-}
-
-} // namespace
+using velmora::testing_support::fromJson;
+using velmora::testing_support::toJson;
 
 TEST(TimedWord, storedFormRoundsTimesToThousandthsAndConfidenceToHundredths)
 {

@@ -1,0 +1,59 @@
+#pragma once
+
+// The long recordings of the speech benchmarks, made on first use by
+// scripts/make-speech-fixtures (never committed) and kept in
+// $VELMORA_BENCH_DATA or /tmp/velmora-bench.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora::bench {
+
+// "long": two clearly different voices; "long-alike": two that sound alike.
+inline QString longRecording(const QString &kind)
+{
+    const QByteArray base = qgetenv("VELMORA_BENCH_DATA");
+    const QString folder = QDir(base.isEmpty() ? QStringLiteral("/tmp/velmora-bench") : QString::fromLocal8Bit(base))
+                               .filePath(kind);
+    const QString wav = folder + QStringLiteral("/dialogue.wav");
+    if (!QFileInfo::exists(wav)) {
+        const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../scripts/make-speech-fixtures"));
+        std::fprintf(stderr, "making the %s recording in %s ...\n", qPrintable(kind), qPrintable(folder));
+        QProcess make;
+        make.setProcessChannelMode(QProcess::ForwardedChannels);
+        make.start(QStringLiteral("bash"), {script, kind, folder});
+        if (!make.waitForFinished(-1) || make.exitCode() != 0 || !QFileInfo::exists(wav)) {
+            std::fprintf(stderr, "make-speech-fixtures failed\n");
+            std::exit(1);
+        }
+    }
+    return folder;
+}
+
+inline double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Settings of the benchmark's own, never the user's.
+inline void isolateSettings()
+{
+    static QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,153 @@
+#include "platform/audio/audio_decoder.h"
+
+#include "core/study/platform_error.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void fail(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    throw PlatformError(QString::fromUtf8(text));
+}
+
+void check(int code)
+{
+    if (code < 0)
+        fail(code);
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct ResamplerFreer {
+    void operator()(SwrContext *c) const { swr_free(&c); }
+};
+struct FrameFreer {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+
+// Appends what the resampler gives for `frame` (null flushes it).
+void convert(SwrContext *swr, const AVFrame *frame, std::vector<qint16> &out)
+{
+    const int in = frame ? frame->nb_samples : 0;
+    const int room = swr_get_out_samples(swr, in);
+    if (room <= 0)
+        return;
+    const size_t at = out.size();
+    out.resize(at + size_t(room));
+    uint8_t *target = reinterpret_cast<uint8_t *>(out.data() + at);
+    const int made = swr_convert(swr, &target, room, frame ? const_cast<const uint8_t **>(frame->extended_data) : nullptr, in);
+    if (made < 0) {
+        out.resize(at);
+        fail(made);
+    }
+    out.resize(at + size_t(made));
+}
+
+} // namespace
+
+DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(double)> &progress)
+{
+    av_log_set_level(AV_LOG_QUIET);
+
+    AVFormatContext *rawFormat = nullptr;
+    check(avformat_open_input(&rawFormat, QFile::encodeName(path).constData(), nullptr, nullptr));
+    const std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+    check(avformat_find_stream_info(format.get(), nullptr));
+
+    const AVCodec *codec = nullptr;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (stream == AVERROR_STREAM_NOT_FOUND)
+        throw PlatformError(QStringLiteral("no audio stream"));
+    check(stream);
+    if (!codec)
+        fail(AVERROR_DECODER_NOT_FOUND);
+
+    const std::unique_ptr<AVCodecContext, CodecFreer> context(avcodec_alloc_context3(codec));
+    if (!context)
+        fail(AVERROR(ENOMEM));
+    const AVStream *audio = format->streams[stream];
+    check(avcodec_parameters_to_context(context.get(), audio->codecpar));
+    check(avcodec_open2(context.get(), codec, nullptr));
+    if (context->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&context->ch_layout, context->ch_layout.nb_channels);
+
+    SwrContext *rawSwr = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    check(swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_S16, DecodedAudio::sampleRate, &context->ch_layout,
+                              context->sample_fmt, context->sample_rate, 0, nullptr));
+    const std::unique_ptr<SwrContext, ResamplerFreer> swr(rawSwr);
+    // Mono is the mean of the channels, so a stereo copy of a mono recording
+    // comes back at its own level (the default mix lowers it by 3 dB).
+    const int channels = std::max(1, context->ch_layout.nb_channels);
+    std::vector<double> mix(size_t(channels), 1.0 / channels);
+    check(swr_set_matrix(swr.get(), mix.data(), channels));
+    check(swr_init(swr.get()));
+
+    const std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    if (!frame || !packet)
+        fail(AVERROR(ENOMEM));
+
+    const double duration = format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0;
+    DecodedAudio decoded;
+    if (duration > 0)
+        decoded.samples.reserve(size_t(duration * DecodedAudio::sampleRate) + DecodedAudio::sampleRate);
+
+    auto drain = [&] {
+        for (;;) {
+            const int got = avcodec_receive_frame(context.get(), frame.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return;
+            check(got);
+            convert(swr.get(), frame.get(), decoded.samples);
+            av_frame_unref(frame.get());
+        }
+    };
+
+    for (;;) {
+        const int read = av_read_frame(format.get(), packet.get());
+        if (read == AVERROR_EOF)
+            break;
+        check(read);
+        if (packet->stream_index == stream) {
+            if (progress && duration > 0 && packet->pts != AV_NOPTS_VALUE)
+                progress(std::clamp(double(packet->pts) * av_q2d(audio->time_base) / duration, 0.0, 1.0));
+            const int sent = avcodec_send_packet(context.get(), packet.get());
+            av_packet_unref(packet.get());
+            check(sent);
+            drain();
+        } else {
+            av_packet_unref(packet.get());
+        }
+    }
+    check(avcodec_send_packet(context.get(), nullptr));
+    drain();
+    convert(swr.get(), nullptr, decoded.samples);
+    return decoded;
+}
+
+} // namespace velmora

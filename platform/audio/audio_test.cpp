@@ -1,0 +1,101 @@
+#include "platform/audio/audio_decoder.h"
+#include "platform/audio/voice_activity.h"
+
+#include "core/study/platform_error.h"
+#include "core/test_support/test_paths.h"
+
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+QString fixture(const char *name)
+{
+    return testing_support::fixturePath(QStringLiteral("platform/testdata/") + QLatin1String(name));
+}
+
+double rms(const std::vector<qint16> &samples)
+{
+    double sum = 0;
+    for (qint16 s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+TEST(AudioDecoder, ReadsEveryContainerAsSixteenKilohertzMono)
+{
+    const DecodedAudio reference = AudioDecoder::decode(fixture("sentence.wav"));
+    ASSERT_NEAR(reference.seconds(), 4.218, 0.001);
+    const struct {
+        const char *file;
+        double tolerance;
+    } cases[] = {
+        {"sentence.flac", 0.001}, {"sentence.mp3", 0.06}, {"sentence.m4a", 0.06},
+        {"sentence.ogg", 0.06},   {"sentence.mp4", 0.06}, {"sentence.mov", 0.06},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        double progress = -1;
+        const DecodedAudio audio = AudioDecoder::decode(fixture(c.file), [&](double p) { progress = p; });
+        EXPECT_NEAR(audio.seconds(), reference.seconds(), c.tolerance);
+        // The same loudness: mixed down and resampled, not garbled.
+        EXPECT_NEAR(rms(audio.samples) / rms(reference.samples), 1.0, 0.1);
+        EXPECT_GT(progress, 0.5);
+        EXPECT_LE(progress, 1.0);
+    }
+    EXPECT_EQ(AudioDecoder::decode(fixture("sentence.flac")).samples, reference.samples);
+}
+
+TEST(AudioDecoder, SaysWhyAFileCannotBeRead)
+{
+    const struct {
+        const char *file;
+        const char *description;
+    } cases[] = {
+        {"not-audio.wav", "Invalid data found when processing input"},
+        {"no-audio.mp4", "no audio stream"},
+        {"missing.wav", "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            AudioDecoder::decode(fixture(c.file));
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError &error) {
+            EXPECT_EQ(error.description().toStdString(), c.description);
+        }
+    }
+}
+
+TEST(VoiceActivity, FindsTheSentenceAndNothingInSilenceOrNoise)
+{
+    const VoiceActivity::Settings settings;
+    const DecodedAudio sentence = AudioDecoder::decode(fixture("sentence.wav"));
+    const auto regions = VoiceActivity::regions(VoiceActivity::frameEnergies(sentence.samples), settings);
+    ASSERT_EQ(regions.size(), 1u);
+    // Speech runs from 1.0 s to 3.72 s; the region is padded by 0.1 s.
+    EXPECT_NEAR(regions[0].first / 100.0, 0.9, 0.05);
+    EXPECT_NEAR(regions[0].end / 100.0, 3.82, 0.05);
+
+    for (const char *file : {"silence.wav", "noise.wav"}) {
+        SCOPED_TRACE(file);
+        const DecodedAudio audio = AudioDecoder::decode(fixture(file));
+        EXPECT_TRUE(VoiceActivity::regions(VoiceActivity::frameEnergies(audio.samples), settings).empty());
+    }
+    EXPECT_TRUE(VoiceActivity::regions({}, settings).empty());
+}
+
+TEST(VoiceActivity, SplitsLongRegionsAtTheirQuietestFrame)
+{
+    std::vector<float> energies(1000, 60.f);
+    energies[420] = 10.f;
+    energies[700] = 20.f;
+    const auto parts = VoiceActivity::limitLength({{0, 1000}}, energies, 450);
+    EXPECT_EQ(parts, (std::vector<VoiceActivity::Region>{{0, 420}, {420, 700}, {700, 1000}}));
+}
+
+} // namespace
+} // namespace velmora

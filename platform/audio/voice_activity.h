@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <span>
+#include <vector>
+
+namespace velmora {
+
+// Energy-based voice activity over 10 ms frames of 16 kHz audio, with a
+// threshold set from the recording's own spread of loudness, so that it
+// needs no calibration: p10 + max(floor, share * (p98 - p10)) in dB.
+class VoiceActivity {
+public:
+    static constexpr int frameHop = 160;    // samples, 10 ms
+    static constexpr int frameLength = 400; // samples, 25 ms
+    static constexpr double framesPerSecond = 100;
+
+    struct Settings {
+        double floorDb = 6;
+        double share = 0.30;
+        double closeGap = 0.30;  // seconds: shorter pauses join their neighbours
+        double minBurst = 0.15;  // seconds: shorter sounds are dropped
+        double pad = 0.10;       // seconds added on both sides
+    };
+
+    // A stretch of speech in frames, [first, end).
+    struct Region {
+        int first = 0;
+        int end = 0;
+        bool operator==(const Region &) const = default;
+    };
+
+    // Each frame's energy in dB (mean square in sample units, plus one so
+    // that digital silence is 0 dB).
+    static std::vector<float> frameEnergies(std::span<const qint16> samples);
+
+    // Regions in order, never overlapping.
+    static std::vector<Region> regions(const std::vector<float> &energies, const Settings &settings);
+
+    // Splits regions longer than `maxFrames` at their quietest frame, well
+    // inside them, until none is.
+    static std::vector<Region> limitLength(const std::vector<Region> &regions, const std::vector<float> &energies,
+                                           int maxFrames);
+
+    static int frameCount(size_t samples);
+};
+
+} // namespace velmora

@@ -1,0 +1,444 @@
+#include "platform/diarization/local_diarizer.h"
+
+#include "core/study/platform_error.h"
+#include "platform/audio/audio_decoder.h"
+#include "platform/audio/voice_activity.h"
+#include "platform/diarization/average_linkage.h"
+#include "platform/diarization/diagonal_gmm.h"
+#include "platform/diarization/mfcc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace velmora {
+
+namespace {
+
+constexpr double framesPerSecond = VoiceActivity::framesPerSecond;
+
+int framesOf(double seconds)
+{
+    return std::max(1, int(std::lround(seconds * framesPerSecond)));
+}
+
+// The speech frames of a recording and their features: c1 onwards, their
+// mean over the speech removed (c0 is loudness, not voice).
+struct Speech {
+    std::vector<VoiceActivity::Region> regions;
+    std::vector<int> frames;      // speech frame numbers, ascending
+    std::vector<int> regionStart; // per region: the index of its first speech frame
+    std::vector<float> features;  // frames.size() x dims
+    int dims = 0;
+
+    int count() const { return int(frames.size()); }
+    const float *row(int i) const { return &features[size_t(i) * dims]; }
+};
+
+struct Window {
+    int center = 0;     // frame number
+    int first = 0;      // speech index range [first, end)
+    int end = 0;
+};
+
+Speech findSpeech(const DecodedAudio &audio, const DiarizerParameters &p)
+{
+    Speech s;
+    const std::vector<float> energies = VoiceActivity::frameEnergies(audio.samples);
+    const VoiceActivity::Settings settings{p.voiceActivity.floorDb, p.voiceActivity.share,
+                                           p.voiceActivity.closeGapSeconds, p.voiceActivity.minBurstSeconds,
+                                           p.voiceActivity.padSeconds};
+    s.regions = VoiceActivity::regions(energies, settings);
+    for (const VoiceActivity::Region &r : s.regions) {
+        s.regionStart.push_back(s.count());
+        for (int f = r.first; f < r.end; ++f)
+            s.frames.push_back(f);
+    }
+    Mfcc mfcc(p.features);
+    const int all = mfcc.cepstra();
+    s.dims = all - 1;
+    s.features.resize(size_t(s.count()) * s.dims);
+    std::vector<float> cepstra(all);
+    std::vector<double> mean(s.dims, 0);
+    for (int i = 0; i < s.count(); ++i) {
+        mfcc.compute(audio.samples, s.frames[i], cepstra.data());
+        float *out = &s.features[size_t(i) * s.dims];
+        for (int d = 0; d < s.dims; ++d) {
+            out[d] = cepstra[d + 1];
+            mean[d] += out[d];
+        }
+    }
+    for (int d = 0; d < s.dims; ++d)
+        mean[d] /= std::max(1, s.count());
+    for (int i = 0; i < s.count(); ++i) {
+        for (int d = 0; d < s.dims; ++d)
+            s.features[size_t(i) * s.dims + d] -= float(mean[d]);
+    }
+    return s;
+}
+
+// Sliding windows with enough speech, and a unit voice vector for each:
+// mean and standard deviation of the features, z-scored over the windows.
+std::vector<Window> makeWindows(const Speech &s, int totalFrames, const DiarizerParameters &p,
+                                std::vector<float> &vectors, int &width)
+{
+    const int length = framesOf(p.embedding.windowSeconds);
+    const int hop = framesOf(p.embedding.hopSeconds);
+    const int minSpeech = framesOf(p.embedding.minSpeechSeconds);
+    std::vector<Window> windows;
+    for (int start = 0; start < totalFrames; start += hop) {
+        const int end = std::min(totalFrames, start + length);
+        const int first = int(std::lower_bound(s.frames.begin(), s.frames.end(), start) - s.frames.begin());
+        const int last = int(std::lower_bound(s.frames.begin(), s.frames.end(), end) - s.frames.begin());
+        if (last - first >= minSpeech)
+            windows.push_back({(start + end) / 2, first, last});
+        if (end == totalFrames)
+            break;
+    }
+    width = 2 * s.dims;
+    const int n = int(windows.size());
+    vectors.assign(size_t(n) * width, 0);
+    for (int w = 0; w < n; ++w) {
+        float *v = &vectors[size_t(w) * width];
+        const int count = windows[w].end - windows[w].first;
+        for (int i = windows[w].first; i < windows[w].end; ++i) {
+            for (int d = 0; d < s.dims; ++d)
+                v[d] += s.row(i)[d];
+        }
+        for (int d = 0; d < s.dims; ++d)
+            v[d] /= count;
+        for (int i = windows[w].first; i < windows[w].end; ++i) {
+            for (int d = 0; d < s.dims; ++d) {
+                const float z = s.row(i)[d] - v[d];
+                v[s.dims + d] += z * z;
+            }
+        }
+        for (int d = 0; d < s.dims; ++d)
+            v[s.dims + d] = std::sqrt(v[s.dims + d] / count);
+    }
+    for (int d = 0; d < width; ++d) {
+        double mean = 0, square = 0;
+        for (int w = 0; w < n; ++w)
+            mean += vectors[size_t(w) * width + d];
+        mean /= std::max(1, n);
+        for (int w = 0; w < n; ++w) {
+            const double z = vectors[size_t(w) * width + d] - mean;
+            square += z * z;
+        }
+        const double sd = std::max(1e-6, std::sqrt(square / std::max(1, n)));
+        for (int w = 0; w < n; ++w)
+            vectors[size_t(w) * width + d] = float((vectors[size_t(w) * width + d] - mean) / sd);
+    }
+    for (int w = 0; w < n; ++w) {
+        float *v = &vectors[size_t(w) * width];
+        double norm = 0;
+        for (int d = 0; d < width; ++d)
+            norm += double(v[d]) * v[d];
+        norm = std::max(1e-12, std::sqrt(norm));
+        for (int d = 0; d < width; ++d)
+            v[d] = float(v[d] / norm);
+    }
+    return windows;
+}
+
+std::vector<float> cosineDistances(const std::vector<float> &vectors, int n, int width)
+{
+    std::vector<float> d(size_t(n) * n, 0);
+    for (int i = 0; i < n; ++i) {
+        const float *a = &vectors[size_t(i) * width];
+        for (int j = i + 1; j < n; ++j) {
+            const float *b = &vectors[size_t(j) * width];
+            float dot = 0;
+            for (int k = 0; k < width; ++k)
+                dot += a[k] * b[k];
+            const float distance = std::clamp(1.0f - dot, 0.0f, 2.0f);
+            d[size_t(i) * n + j] = distance;
+            d[size_t(j) * n + i] = distance;
+        }
+    }
+    return d;
+}
+
+double silhouette(const std::vector<float> &d, const std::vector<int> &labels, int n)
+{
+    int clusters = 0;
+    for (int l : labels)
+        clusters = std::max(clusters, l + 1);
+    if (clusters < 2)
+        return 0;
+    std::vector<int> size(clusters, 0);
+    for (int l : labels)
+        ++size[l];
+    double total = 0;
+    std::vector<double> sum(clusters);
+    for (int i = 0; i < n; ++i) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int j = 0; j < n; ++j)
+            sum[labels[j]] += d[size_t(i) * n + j];
+        const int own = labels[i];
+        if (size[own] < 2)
+            continue;
+        const double a = sum[own] / (size[own] - 1);
+        double b = std::numeric_limits<double>::infinity();
+        for (int c = 0; c < clusters; ++c) {
+            if (c != own && size[c] > 0)
+                b = std::min(b, sum[c] / size[c]);
+        }
+        const double top = std::max(a, b);
+        if (top > 0)
+            total += (b - a) / top;
+    }
+    return total / n;
+}
+
+// Each speech frame takes the label of the window whose centre is nearest.
+std::vector<int> frameLabels(const Speech &s, const std::vector<Window> &windows, const std::vector<int> &labels)
+{
+    std::vector<int> out(s.count(), 0);
+    size_t w = 0;
+    for (int i = 0; i < s.count(); ++i) {
+        const int f = s.frames[i];
+        while (w + 1 < windows.size() && std::abs(windows[w + 1].center - f) <= std::abs(windows[w].center - f))
+            ++w;
+        out[i] = labels[w];
+    }
+    return out;
+}
+
+// Folds voices with too little speech into the nearest other voice (by the
+// mean of their window vectors), smallest first.
+void foldSmallVoices(std::vector<int> &windowLabels, std::vector<int> &labels, const std::vector<float> &vectors,
+                     int width, int minFrames)
+{
+    for (;;) {
+        int clusters = 0;
+        for (int l : labels)
+            clusters = std::max(clusters, l + 1);
+        std::vector<int> frames(clusters, 0);
+        for (int l : labels)
+            ++frames[l];
+        std::vector<int> live;
+        for (int c = 0; c < clusters; ++c) {
+            if (frames[c] > 0)
+                live.push_back(c);
+        }
+        if (live.size() < 2)
+            return;
+        const int smallest = *std::min_element(live.begin(), live.end(), [&](int a, int b) { return frames[a] < frames[b]; });
+        if (frames[smallest] >= minFrames)
+            return;
+        std::vector<std::vector<double>> centroid(clusters, std::vector<double>(width, 0));
+        for (size_t w = 0; w < windowLabels.size(); ++w) {
+            for (int d = 0; d < width; ++d)
+                centroid[windowLabels[w]][d] += vectors[w * width + d];
+        }
+        auto cosine = [&](int a, int b) {
+            double dot = 0, na = 0, nb = 0;
+            for (int d = 0; d < width; ++d) {
+                dot += centroid[a][d] * centroid[b][d];
+                na += centroid[a][d] * centroid[a][d];
+                nb += centroid[b][d] * centroid[b][d];
+            }
+            return 1 - dot / std::max(1e-12, std::sqrt(na * nb));
+        };
+        int target = -1;
+        double best = std::numeric_limits<double>::infinity();
+        for (int c : live) {
+            if (c != smallest && cosine(smallest, c) < best) {
+                best = cosine(smallest, c);
+                target = c;
+            }
+        }
+        for (int &l : windowLabels)
+            if (l == smallest)
+                l = target;
+        for (int &l : labels)
+            if (l == smallest)
+                l = target;
+    }
+}
+
+// Places every speech frame with the voice whose mixture explains its
+// neighbourhood best, the mixtures trained on the current labels.
+void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParameters::Resegmentation &p)
+{
+    for (int pass = 0; pass < p.passes; ++pass) {
+        int clusters = 0;
+        for (int l : labels)
+            clusters = std::max(clusters, l + 1);
+        std::vector<std::vector<int>> members(clusters);
+        for (int i = 0; i < s.count(); ++i)
+            members[labels[i]].push_back(i);
+        std::vector<int> live;
+        for (int c = 0; c < clusters; ++c) {
+            if (members[c].size() >= size_t(p.components) * 4)
+                live.push_back(c);
+        }
+        if (live.size() < 2)
+            return;
+        std::vector<std::vector<double>> scores(live.size(), std::vector<double>(s.count()));
+        for (size_t k = 0; k < live.size(); ++k) {
+            const std::vector<int> &m = members[live[k]];
+            const size_t stride = std::max<size_t>(1, (m.size() + p.maxTrainingFrames - 1) / p.maxTrainingFrames);
+            std::vector<float> train;
+            int count = 0;
+            for (size_t i = 0; i < m.size(); i += stride, ++count)
+                train.insert(train.end(), s.row(m[i]), s.row(m[i]) + s.dims);
+            const DiagonalGmm gmm(train, count, s.dims, p.components, p.iterations);
+            for (int i = 0; i < s.count(); ++i)
+                scores[k][i] = gmm.logLikelihood(s.row(i));
+        }
+        // Average over ±smoothingFrames within each speech region.
+        const int w = p.smoothingFrames;
+        std::vector<double> prefix(s.count() + 1);
+        std::vector<std::vector<double>> smooth(live.size(), std::vector<double>(s.count()));
+        for (size_t k = 0; k < live.size(); ++k) {
+            prefix[0] = 0;
+            for (int i = 0; i < s.count(); ++i)
+                prefix[i + 1] = prefix[i] + scores[k][i];
+            for (size_t r = 0; r < s.regions.size(); ++r) {
+                const int from = s.regionStart[r];
+                const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+                for (int i = from; i < to; ++i) {
+                    const int a = std::max(from, i - w), b = std::min(to, i + w + 1);
+                    smooth[k][i] = (prefix[b] - prefix[a]) / (b - a);
+                }
+            }
+        }
+        for (int i = 0; i < s.count(); ++i) {
+            size_t best = 0;
+            for (size_t k = 1; k < live.size(); ++k) {
+                if (smooth[k][i] > smooth[best][i])
+                    best = k;
+            }
+            labels[i] = live[best];
+        }
+    }
+}
+
+struct Run {
+    int label;
+    int first; // frame numbers [first, end)
+    int end;
+};
+
+// Runs of one voice inside each speech region; runs shorter than
+// `minFrames` join their left neighbour (the right one at a region's start).
+std::vector<Run> spanRuns(const Speech &s, const std::vector<int> &labels, int minFrames)
+{
+    std::vector<Run> all;
+    for (size_t r = 0; r < s.regions.size(); ++r) {
+        const int from = s.regionStart[r];
+        const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+        std::vector<Run> runs;
+        for (int i = from; i < to; ++i) {
+            if (runs.empty() || runs.back().label != labels[i])
+                runs.push_back({labels[i], s.frames[i], s.frames[i] + 1});
+            else
+                runs.back().end = s.frames[i] + 1;
+        }
+        bool changed = true;
+        while (changed && runs.size() > 1) {
+            changed = false;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                if (runs[i].end - runs[i].first >= minFrames)
+                    continue;
+                if (i > 0) {
+                    runs[i - 1].end = runs[i].end;
+                } else {
+                    runs[1].first = runs[0].first;
+                }
+                runs.erase(runs.begin() + i);
+                changed = true;
+                break;
+            }
+            // Neighbours of one voice become one run.
+            for (size_t i = 1; i < runs.size();) {
+                if (runs[i].label == runs[i - 1].label) {
+                    runs[i - 1].end = runs[i].end;
+                    runs.erase(runs.begin() + i);
+                } else {
+                    ++i;
+                }
+            }
+        }
+        all.insert(all.end(), runs.begin(), runs.end());
+    }
+    return all;
+}
+
+} // namespace
+
+void LocalDiarizer::prepareModels(const QString &folder, const std::optional<ModelConfig> &, bool)
+{
+    // Nothing is ever fetched: the parameters come from the folder alone.
+    m_parameters = DiarizerParameters::read(folder);
+}
+
+QList<Diarizer::Segment> LocalDiarizer::process(const QString &path, const std::function<void(double)> &progress)
+{
+    if (!m_parameters)
+        throw PlatformError(QStringLiteral("speaker models not prepared"));
+    const DecodedAudio audio =
+        AudioDecoder::decode(path, progress ? [&](double p) { progress(0.3 * p); } : std::function<void(double)>());
+    return diarize(audio, progress ? [&](double p) { progress(0.3 + 0.7 * p); } : std::function<void(double)>());
+}
+
+QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const std::function<void(double)> &progress) const
+{
+    if (!m_parameters)
+        throw PlatformError(QStringLiteral("speaker models not prepared"));
+    const DiarizerParameters &p = *m_parameters;
+    auto report = [&](double value) {
+        if (progress)
+            progress(value);
+    };
+
+    const Speech speech = findSpeech(audio, p);
+    if (speech.count() == 0)
+        return {};
+    report(0.4);
+    const int totalFrames = VoiceActivity::frameCount(audio.samples.size());
+
+    std::vector<float> vectors;
+    int width = 0;
+    const std::vector<Window> windows = makeWindows(speech, totalFrames, p, vectors, width);
+    const int n = int(windows.size());
+    std::vector<int> labels(speech.count(), 0);
+    if (n > 1) {
+        const std::vector<float> distances = cosineDistances(vectors, n, width);
+        const std::vector<AverageLinkage::Merge> merges = AverageLinkage::merges(distances, n);
+        std::vector<int> windowLabels;
+        if (const std::optional<int> k = m_config.clustering.numSpeakers) {
+            windowLabels = AverageLinkage::cut(merges, n, -1, std::max(1, *k), std::max(1, *k));
+            labels = frameLabels(speech, windows, windowLabels);
+        } else {
+            const std::vector<int> two = AverageLinkage::cut(merges, n, -1, 2, 2);
+            if (silhouette(distances, two, n) >= p.clustering.oneVoiceSilhouette) {
+                windowLabels = AverageLinkage::cut(merges, n, p.clustering.threshold, 1, p.clustering.maxSpeakers);
+                labels = frameLabels(speech, windows, windowLabels);
+                foldSmallVoices(windowLabels, labels, vectors, width, framesOf(p.clustering.minSpeakerSeconds));
+            }
+        }
+        report(0.6);
+        resegment(speech, labels, p.resegmentation);
+    }
+    report(0.9);
+
+    QList<Segment> segments;
+    std::vector<int> names;
+    const double seconds = audio.seconds();
+    for (const Run &run : spanRuns(speech, labels, framesOf(p.minSpanSeconds))) {
+        auto found = std::find(names.begin(), names.end(), run.label);
+        if (found == names.end())
+            found = names.insert(names.end(), run.label);
+        const QString name = QStringLiteral("S%1").arg(found - names.begin() + 1);
+        segments.append(Segment{name, float(run.first / framesPerSecond),
+                                float(std::min(seconds, run.end / framesPerSecond))});
+    }
+    report(1.0);
+    return segments;
+}
+
+} // namespace velmora

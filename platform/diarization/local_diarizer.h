@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/transcripts/diarizer.h"
+#include "core/transcripts/diarizer_config.h"
+#include "platform/diarization/diarizer_parameters.h"
+
+#include <optional>
+
+namespace velmora {
+
+struct DecodedAudio;
+
+// Our own speaker diarization, without trained weights: voice activity,
+// MFCC features, a voice vector (mean and spread of the cepstra) for every
+// 1.5 s window, average-linkage clustering of the windows (to an exact number
+// of voices, or by a silhouette test for one voice and a distance threshold),
+// then each voice modelled by a Gaussian mixture to place the boundaries
+// frame by frame. Deterministic: the same recording gives the same spans.
+class LocalDiarizer : public Diarizer {
+public:
+    explicit LocalDiarizer(const DiarizerConfig &config) : m_config(config) {}
+
+    // Reads the parameters from the folder's diarizer.json.
+    void prepareModels(const QString &folder, const std::optional<ModelConfig> &config, bool forceRedownload) override;
+    QList<Segment> process(const QString &path, const std::function<void(double)> &progress = {}) override;
+
+    // The diarization of audio already decoded.
+    QList<Segment> diarize(const DecodedAudio &audio, const std::function<void(double)> &progress = {}) const;
+
+private:
+    DiarizerConfig m_config;
+    std::optional<DiarizerParameters> m_parameters;
+};
+
+} // namespace velmora
