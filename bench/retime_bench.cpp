@@ -47,7 +47,7 @@ struct Material {
     Transcription transcription;
 };
 
-Material material(int wordCount)
+Material material(int wordCount, unsigned seedOfHeard = 0)
 {
     std::mt19937 random(2024);
     QStringList words;
@@ -63,6 +63,13 @@ Material material(int wordCount)
         turn.text = words.mid(start, perTurn).join(u' ') + u'.';
         turn.start = start * 0.36;
         m.transcript.turns.append(turn);
+    }
+
+    // Another recording altogether: the same kind of words in another order.
+    if (seedOfHeard != 0) {
+        std::mt19937 other(seedOfHeard);
+        for (QString &word : words)
+            word = wordAt(other);
     }
 
     // The fresh transcription: 5% of the words differ, split between
@@ -96,9 +103,8 @@ Material material(int wordCount)
     return m;
 }
 
-void BM_Retime(benchmark::State &state)
+void retime(benchmark::State &state, const Material &m)
 {
-    const Material m = material(int(state.range(0)));
     long long peak = 0;
     for (auto _ : state) {
         const long long before = liveBytes.load();
@@ -112,8 +118,21 @@ void BM_Retime(benchmark::State &state)
     state.counters["peak_bytes_per_word"] = double(peak) / double(state.range(0));
 }
 
+void BM_Retime(benchmark::State &state)
+{
+    retime(state, material(int(state.range(0))));
+}
+
+// The worst case: a transcription of another recording shares only common
+// words by chance, so the difference has to look at far more edits.
+void BM_RetimeAgainstAnotherRecording(benchmark::State &state)
+{
+    retime(state, material(int(state.range(0)), 77));
+}
+
 } // namespace
 
+BENCHMARK(BM_RetimeAgainstAnotherRecording)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retime)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -137,6 +137,31 @@ TEST(TranscriptEditor, editsThatChangeNothingOrDeleteAPassage)
     EXPECT_EQ(deleted.wordsChanged, 2);
 }
 
+TEST(TranscriptEditor, aPassageAcrossTwoTurnsFollowsACorrectionOfEither)
+{
+    const Transcript t = transcriptOf({"we met in the old mill", "it burned down later"});
+    Excerpt across = passage(1, 1, "old mill\nit burned", 14);
+    across.endTurn = 2;
+
+    const TurnEdit first = TranscriptEditor::edit(t, {across}, 1, QStringLiteral("we met in the old windmill"));
+    EXPECT_EQ(first.excerpts[0].quote, QStringLiteral("old windmill\nit burned"));
+    EXPECT_EQ(first.excerpts[0].at, 14);
+    EXPECT_EQ(first.excerpts[0].endTurn, 2);
+    EXPECT_EQ(first.changed, (QList<QUuid>{idOf(1)}));
+
+    const TurnEdit second = TranscriptEditor::edit(t, {across}, 2, QStringLiteral("it was burned down later"));
+    EXPECT_EQ(second.excerpts[0].quote, QStringLiteral("old mill\nit was burned"));
+    EXPECT_EQ(second.excerpts[0].turn, 1);
+    EXPECT_EQ(second.excerpts[0].endTurn, 2);
+    EXPECT_EQ(second.excerpts[0].before, QStringLiteral("old mill\nit burned"));
+
+    // Shortening the second turn so that the passage now ends inside the
+    // correction keeps it to the inserted text.
+    const TurnEdit third = TranscriptEditor::edit(t, {across}, 2, QStringLiteral("it"));
+    EXPECT_EQ(third.excerpts[0].quote, QStringLiteral("old mill\nit"));
+    EXPECT_EQ(third.wordsChanged, 3);
+}
+
 TEST(TranscriptEditor, aPassageCorrectedTwiceKeepsItsFirstWording)
 {
     const Transcript t = transcriptOf({"the cat sat"});
