@@ -4,6 +4,7 @@
 #include "core/transcripts/turn_builder.h"
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -188,6 +189,14 @@ std::optional<std::pair<QString, QString>> TranscriptImport::label(const QString
     return std::pair{name, said};
 }
 
+// Whether `line` is `word` alone or `word` followed by a space or a tab.
+static bool startsBlock(const QString &line, QStringView word)
+{
+    if (!line.startsWith(word))
+        return false;
+    return line.size() == word.size() || line[word.size()] == u' ' || line[word.size()] == u'\t';
+}
+
 TranscriptImport::Result TranscriptImport::parse(const QString &text, const QString &language,
                                                  const QString &question)
 {
@@ -198,10 +207,22 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     QList<Entry> entries;
     std::optional<double> pendingStart;
     bool newBlock = true;
+    // A WebVTT file's header block ("WEBVTT - title", "Kind: captions",
+    // "Language: en") and its comment blocks run to the next empty line;
+    // read line by line they would become speakers called "Kind" and
+    // "Language", and those would be taken for participants' names.
+    bool inMetadataBlock = false;
+    bool firstLine = true;
     for (const QString &raw : prepared.split(u'\n')) {
         QString line = trimmedSpaces(raw);
         if (line.isEmpty()) {
             newBlock = true;
+            inMetadataBlock = false;
+            continue;
+        }
+        const bool wasFirstLine = std::exchange(firstLine, false);
+        if (isCueFile && (inMetadataBlock || (wasFirstLine && startsBlock(line, u"WEBVTT")) || startsBlock(line, u"NOTE"))) {
+            inMetadataBlock = true;
             continue;
         }
         if (line == u"WEBVTT" || line.startsWith(u"NOTE "))

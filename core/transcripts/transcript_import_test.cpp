@@ -69,6 +69,23 @@ TEST(TranscriptImport, readsAWebVttFileWithVoiceTags)
     EXPECT_EQ(result.participantNames, (QStringList{"Tom"}));
 }
 
+TEST(TranscriptImport, webVttHeaderAndCommentBlocksAreNotSpeech)
+{
+    const QString vtt = QStringLiteral("WEBVTT - Neighbours\nKind: captions\nLanguage: en\n\n"
+                                       "NOTE\nRecorded in May.\nSecond line: still a comment\n\n"
+                                       "00:00:01.000 --> 00:00:03.000\n<v Maria>How did it start?</v>\n\n"
+                                       "00:00:04.000 --> 00:00:06.000\n<v Tom>With a note.</v>\n");
+    const TranscriptImport::Result result = TranscriptImport::parse(vtt, QStringLiteral("en"), QStringLiteral("q"));
+    EXPECT_EQ(result.speakers, (QStringList{"Maria", "Tom"}));
+    EXPECT_EQ(result.participantNames, (QStringList{"Tom"}));
+    expectTurns(result.transcript, {{I, 1.0, "How did it start?"}, {P, 4.0, "With a note."}});
+
+    // Outside a cue file the lines are read as the researcher wrote them.
+    const TranscriptImport::Result plain
+        = TranscriptImport::parse(QStringLiteral("NOTE\nAnna: Hello"), QStringLiteral("en"), QStringLiteral("q"));
+    EXPECT_EQ(plain.transcript.turns.size(), 2);
+}
+
 TEST(TranscriptImport, readsAnSrtFileWithLabels)
 {
     const TranscriptImport::Result result = TranscriptImport::parse(fixture("interview.srt"), QStringLiteral("en"), QString());
