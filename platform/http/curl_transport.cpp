@@ -1,12 +1,12 @@
 #include "platform/http/curl_transport.h"
 
+#include "platform/http/loopback_host.h"
+
 #include "core/language_models/connection_error.h"
 #include "core/language_models/provider_error.h"
 
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <cstring>
 #include <memory>
@@ -39,23 +39,6 @@ size_t collect(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive))
-        return true;
-    const QByteArray text = host.toLatin1();
-    in_addr v4{};
-    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, text.constData(), &v6) == 1) {
-        if (IN6_IS_ADDR_LOOPBACK(&v6))
-            return true;
-        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
-    }
-    return false;
-}
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {

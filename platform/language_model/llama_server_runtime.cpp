@@ -1,5 +1,7 @@
 #include "platform/language_model/llama_server_runtime.h"
 
+#include "platform/http/loopback_host.h"
+
 #include "core/language_models/connection_error.h"
 #include "core/language_models/language_model_error.h"
 #include "core/language_models/provider_error.h"
@@ -10,8 +12,6 @@
 #include <QJsonObject>
 #include <QSettings>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <cmath>
 #include <limits>
@@ -97,19 +97,6 @@ LanguageModelError statusFailure(const HTTPResponse &response)
     return LanguageModelError::failed(description);
 }
 
-// The on-device model's requests carry participants' names, which never
-// leave this computer: the server must be on a loopback address.
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QByteArray text = host.toLatin1();
-    in_addr v4{};
-    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    return inet_pton(AF_INET6, text.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
 
 bool isServerURL(const QUrl &url)
 {
