@@ -1,6 +1,6 @@
 #include "core/study/json_reader.h"
 
-#include <QStringDecoder>
+#include "core/study/text_kit.h"
 
 #include <charconv>
 #include <cmath>
@@ -330,11 +330,10 @@ void JsonReader::decodeEscapes(QByteArrayView raw, QByteArray &out)
 
 QString JsonReader::textOf(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    std::optional<QString> text = TextKit::decodeUtf8(bytes);
+    if (!text)
         fail(DecodingError::Kind::dataCorrupted, QStringLiteral("The given data was not valid UTF-8 text."));
-    return text;
+    return std::move(*text);
 }
 
 QString JsonReader::readString()
