@@ -1,11 +1,11 @@
 #include "core/language_models/answer_shape.h"
 
 #include "core/language_models/lenient_json.h"
+#include "core/study/text_kit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -143,70 +143,30 @@ QString AnswerShape::plainTextHint() const
         value);
 }
 
-// The text's user-perceived characters (extended grapheme clusters).
-static QStringList characters(const QString &text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
-
-// A character has a property when its first scalar has it.
-static char32_t firstScalar(const QString &character)
-{
-    return character.isEmpty() ? 0 : character.toUcs4().value(0);
-}
-
+// A character is a number, or a letter, when its first scalar has the
+// Unicode property.
 static bool isNumberCharacter(const QString &character)
 {
-    return QChar::isNumber(firstScalar(character));
+    return TextKit::hasNumericType(TextKit::firstScalar(character));
 }
 
 static bool isLetterOrNumberCharacter(const QString &character)
 {
-    const char32_t scalar = firstScalar(character);
-    return QChar::isLetter(scalar) || QChar::isNumber(scalar);
+    const char32_t scalar = TextKit::firstScalar(character);
+    return TextKit::isAlphabetic(scalar) || TextKit::hasNumericType(scalar);
 }
 
 // White space is the tab and the Unicode space separators; line breaks are
 // the line feed, carriage return and the other line and paragraph breaks.
-static bool isWhiteSpace(char32_t c)
-{
-    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
-}
-
-static bool isLineBreak(char32_t c)
-{
-    return (c >= U'\n' && c <= U'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-template <typename Predicate> static QString trimmed(const QString &text, Predicate trims)
-{
-    const QList<uint> scalars = text.toUcs4();
-    qsizetype begin = 0;
-    qsizetype end = scalars.size();
-    while (begin < end && trims(scalars[begin]))
-        ++begin;
-    while (end > begin && trims(scalars[end - 1]))
-        --end;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData()) + begin, end - begin);
-}
-
 static QString trimmedOfWhiteSpace(const QString &text)
 {
-    return trimmed(text, [](char32_t c) { return isWhiteSpace(c); });
+    return TextKit::trimmed(text, TextKit::Spaces::spaces);
 }
 
 static std::optional<ModelAnswer> plainThemeNumber(const QString &text, int max)
 {
     QStringList digits;
-    for (const QString &character : characters(text)) {
+    for (const QString &character : TextKit::characters(text)) {
         if (isNumberCharacter(character))
             digits.append(character);
     }
@@ -229,7 +189,7 @@ static std::optional<ModelAnswer> plainChoice(const QString &text, const QString
 {
     QStringList replyWords;
     QString current;
-    for (const QString &character : characters(text.toLower())) {
+    for (const QString &character : TextKit::characters(TextKit::toLower(text))) {
         if (isLetterOrNumberCharacter(character)) {
             current += character;
         } else if (!current.isEmpty()) {
@@ -241,7 +201,7 @@ static std::optional<ModelAnswer> plainChoice(const QString &text, const QString
         replyWords.append(current);
     for (const QString &replyWord : replyWords) {
         for (const QString &word : words) {
-            if (word.toLower() == replyWord)
+            if (TextKit::toLower(word) == replyWord)
                 return ModelAnswer::choice(word);
         }
     }
@@ -253,7 +213,7 @@ static std::optional<ModelAnswer> plainCitedAnswer(const QString &text, int pass
     QList<qint64> numbers;
     for (int n : AnswerShape::bracketNumbers(text))
         numbers.append(n);
-    const QString answer = trimmed(text, [](char32_t c) { return isWhiteSpace(c) || isLineBreak(c); });
+    const QString answer = TextKit::trimmed(text, TextKit::Spaces::spacesAndNewlines);
     if (answer.isEmpty())
         return std::nullopt;
     return ModelAnswer::citedAnswer(answer, keptCites(numbers, passages));
@@ -262,7 +222,7 @@ static std::optional<ModelAnswer> plainCitedAnswer(const QString &text, int pass
 // The line without its first `count` characters, trimmed of white space.
 static QString valueAfter(const QString &line, qsizetype count)
 {
-    return trimmedOfWhiteSpace(characters(line).mid(count).join(QString()));
+    return trimmedOfWhiteSpace(TextKit::characters(line).mid(count).join(QString()));
 }
 
 static std::optional<ModelAnswer> plainNameAndSummary(const QString &text)
@@ -271,7 +231,7 @@ static std::optional<ModelAnswer> plainNameAndSummary(const QString &text)
     QString summary;
     for (const QString &rawLine : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString line = trimmedOfWhiteSpace(rawLine);
-        const QString lower = line.toLower();
+        const QString lower = TextKit::toLower(line);
         if (lower.startsWith(QLatin1String("name:")))
             name = valueAfter(line, 5);
         else if (lower.startsWith(QLatin1String("summary:")))
