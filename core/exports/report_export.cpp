@@ -50,7 +50,7 @@ QString ReportExport::anonymise(const QString &text, const QMap<QString, QString
     QString result = text;
     for (const auto &[name, code] : names) {
         result = replaced(result, name, code);
-        result = replaced(result, name.toUpper(), code);
+        result = replaced(result, TextKit::toUpper(name), code);
     }
     return result;
 }
