@@ -90,8 +90,11 @@ std::optional<ModelAnswer> AnswerShape::parseJSON(const QString &text) const
                 const std::optional<QString> answer = lenient::text(reply, QStringLiteral("answer"));
                 if (!answer)
                     return std::nullopt;
+                // Letter case is ignored with the full folding ("ß" matches
+                // "SS"); accents and spaces still count.
+                const QString folded = TextKit::foldCase(*answer);
                 for (const QString &word : shape.words) {
-                    if (word.compare(*answer, Qt::CaseInsensitive) == 0)
+                    if (TextKit::foldCase(word) == folded)
                         return ModelAnswer::choice(word);
                 }
                 return std::nullopt;

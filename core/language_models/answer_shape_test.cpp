@@ -78,6 +78,9 @@ TEST(AnswerShape, ParseJSON)
         {"choice not text", AnswerShape::choice(yesNo), R"({"answer":1})", std::nullopt},
         {"choice spelled as listed", AnswerShape::choice({QStringLiteral("Partly")}), R"({"answer":"partly"})",
          ModelAnswer::choice(QStringLiteral("Partly"))},
+        {"choice case folded in full", AnswerShape::choice({QStringLiteral("Straße")}), R"({"answer":"STRASSE"})",
+         ModelAnswer::choice(QStringLiteral("Straße"))},
+        {"choice accents still count", AnswerShape::choice({QStringLiteral("sí")}), R"({"answer":"SI"})", std::nullopt},
 
         {"cites kept in range without repeats", AnswerShape::citedAnswer(4), R"({"answer":"A","cites":[3,1,3,9,0]})",
          ModelAnswer::citedAnswer(QStringLiteral("A"), {3, 1})},
