@@ -113,6 +113,26 @@ TEST_F(CurlTransportTest, GetCarriesOnlyTheCallersHeadersAndNoBody)
     EXPECT_TRUE(request.body.isEmpty());
 }
 
+// The real transport, remembering the last request it was handed.
+class RecordingTransport : public CurlTransport {
+public:
+    HTTPResponse send(const HTTPRequest &request) const override
+    {
+        last = request;
+        return CurlTransport::send(request);
+    }
+    mutable HTTPRequest last;
+};
+
+TEST_F(CurlTransportTest, AnswerCallsWaitLongerThanListCalls)
+{
+    RecordingTransport recording;
+    recording.postJSON(server.url("/v1/messages"), {}, {{"a", 1}});
+    EXPECT_EQ(recording.last.timeoutSeconds, 120);
+    recording.getJSON(server.url("/v1/models"), {});
+    EXPECT_EQ(recording.last.timeoutSeconds, 30);
+}
+
 TEST_F(CurlTransportTest, NumberThatIsNotFiniteFailsBeforeAnythingIsSent)
 {
     for (double bad : {std::nan(""), double(INFINITY)}) {
