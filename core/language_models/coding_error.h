@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+
 #include <stdexcept>
 
 namespace velmora {
@@ -21,5 +23,10 @@ public:
 private:
     Kind m_kind;
 };
+
+inline size_t qHash(const CodingError &error, size_t seed = 0)
+{
+    return ::qHash(static_cast<int>(error.kind()), seed);
+}
 
 } // namespace velmora

@@ -8,6 +8,8 @@
 #include "core/study/json_reader.h"
 #include "core/study/json_writer.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -115,6 +117,7 @@ TEST(Replies, UnsetFieldsAreAbsent)
     const ChunkReply chunk{{ProposedCode{QStringLiteral("c"), QStringLiteral("q"), 1}}, LadderStep::structured};
     EXPECT_EQ(chunk.error, std::nullopt);
     EXPECT_EQ(CodingError(), CodingError(CodingError::Kind::tooLong));
+    EXPECT_EQ(QSet<CodingError>({CodingError(), CodingError(CodingError::Kind::tooLong)}).size(), 1);
 }
 
 } // namespace
