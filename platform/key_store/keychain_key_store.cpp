@@ -1,6 +1,7 @@
 #include "platform/key_store/keychain_key_store.h"
 
 #include "core/study/platform_error.h"
+#include "core/study/text_kit.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QStringDecoder>
 
 namespace velmora {
 
@@ -75,9 +75,10 @@ std::optional<QString> KeychainKeyStore::key(ProviderKind kind) const
     });
     if (!found)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (utf8.hasError() || text.isEmpty())
+    // Strict UTF-8 that keeps a leading byte-order mark, so that a key reads
+    // back exactly as it was written.
+    const std::optional<QString> text = TextKit::decodeUtf8(data);
+    if (!text || text->isEmpty())
         return std::nullopt;
     return text;
 }

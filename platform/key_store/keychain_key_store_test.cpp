@@ -82,6 +82,11 @@ TEST_F(KeychainKeyStoreTest, KeysRoundTripPerKind)
     EXPECT_EQ(store.key(ProviderKind::thisMac), QStringLiteral("sk-other"));
     EXPECT_EQ(store.key(ProviderKind::appleCloud), std::nullopt);
 
+    // Handed back as it was given, a leading byte-order mark included.
+    const QString marked = QStringLiteral("\uFEFFsk-ant-marked");
+    store.setKey(marked, ProviderKind::anthropic);
+    EXPECT_EQ(store.key(ProviderKind::anthropic), marked);
+
     store.setKey(QStringLiteral("sk-ant-2"), ProviderKind::anthropic);
     EXPECT_EQ(store.key(ProviderKind::anthropic), QStringLiteral("sk-ant-2"));
     EXPECT_EQ(store.key(ProviderKind::thisMac), QStringLiteral("sk-other"));
