@@ -15,8 +15,15 @@ namespace velmora {
 static QString replaced(const QString &text, const QString &name, const QString &code)
 {
     // Word boundaries by Unicode properties, so that a name ending in "ë"
-    // or written in another script still has a boundary after it.
-    const QRegularExpression pattern(QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b"),
+    // or written in another script still has a boundary after it. The
+    // engine's own \b leaves combining marks out of words, so a name ending
+    // in a vowel sign (Devanagari, Tamil) would never match, and "Anne"
+    // would match inside a decomposed "Anné": the word characters here are
+    // letters and other alphabetic characters, marks, decimal digits,
+    // connectors and the zero-width joiners.
+    static const QString word = QStringLiteral("[\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\x{200C}\\x{200D}]");
+    static const QString boundary = QStringLiteral("(?:(?<=%1)(?!%1)|(?<!%1)(?=%1))").arg(word);
+    const QRegularExpression pattern(boundary + QRegularExpression::escape(name) + boundary,
                                      QRegularExpression::UseUnicodePropertiesOption);
     QString result;
     qsizetype from = 0;

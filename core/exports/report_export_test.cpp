@@ -11,7 +11,8 @@ TEST(ReportExportAnonymise, ReplacesWholeNamesLongestFirst)
                                      {QStringLiteral("Ann"), QStringLiteral("P2")},
                                      {QString::fromUtf8("Zoë"), QStringLiteral("P3")},
                                      {QStringLiteral("J.R. Smith+"), QStringLiteral("P4")},
-                                     {QString::fromUtf8("Björk"), QStringLiteral("P5")}};
+                                     {QString::fromUtf8("Björk"), QStringLiteral("P5")},
+                                     {QString::fromUtf8("सीता"), QStringLiteral("P6")}};
     const struct {
         const char *name;
         const char *text;
@@ -26,6 +27,8 @@ TEST(ReportExportAnonymise, ReplacesWholeNamesLongestFirst)
         {"metacharacters are literal", "Ask J.R. Smith+x, not JxR. Smith+x", "Ask P4x, not JxR. Smith+x"},
         {"every occurrence", "Ann, Ann and Ann", "P2, P2 and P2"},
         {"mixed casing stays", "aNN", "aNN"},
+        {"a name ending in a vowel sign", "सीता said, and सीता.", "P6 said, and P6."},
+        {"a combining mark after the name is no boundary", "Ann\u0301 and Ann\u0301s, but Ann", "Ann\u0301 and Ann\u0301s, but P2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
