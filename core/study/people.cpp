@@ -153,8 +153,14 @@ QMap<int, QString> persons(const InterviewRecord &interview)
     QMap<int, QString> map;
     if (!interview.people || !interview.transcript)
         return map;
+    // A repeated number is decided by its first turn, even one that gives no
+    // entry, as Transcript::turn and so personCode read it.
+    QSet<int> seen;
     for (const Turn &turn : interview.transcript->turns) {
-        if (!turn.voice || map.contains(turn.id))
+        if (seen.contains(turn.id))
+            continue;
+        seen.insert(turn.id);
+        if (!turn.voice)
             continue;
         if (const Person *person = holderOf(*interview.people, *turn.voice))
             map.insert(turn.id, person->code);

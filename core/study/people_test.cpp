@@ -182,6 +182,15 @@ TEST(PeopleTest, TellsWhoSpeaksATurnAndWhosePassageItIs)
     const std::optional<StudyInterview> asking = People::forAsking(r);
     ASSERT_TRUE(asking);
     EXPECT_EQ(*asking, (StudyInterview{"P3", *r.transcript, expected}));
+
+    // A repeated turn number: its first turn decides, as in personCode, also
+    // when that turn gives no entry.
+    InterviewRecord repeated = r;
+    repeated.transcript = transcriptOf({turn(4, I, std::nullopt), turn(4, P, QStringLiteral("A")),
+                                        turn(6, I, QStringLiteral("Q")), turn(6, P, QStringLiteral("B")),
+                                        turn(2, P, QStringLiteral("A")), turn(2, P, QStringLiteral("B"))});
+    EXPECT_EQ(People::persons(repeated), (QMap<int, QString>{{2, "P3a"}}));
+    EXPECT_EQ(People::personCode(repeated, 4), QStringLiteral("Interviewer"));
 }
 
 TEST(PeopleTest, ParticipantsAndGroups)
