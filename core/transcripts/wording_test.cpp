@@ -169,10 +169,16 @@ TEST(NumberWording, noSuggestionsForChineseJapaneseOrKorean)
     for (const auto &[language, text] :
          {std::pair{QStringLiteral("ja-JP"), QStringLiteral("we had 25")},
           std::pair{QStringLiteral("zh"), QStringLiteral("we had 25")},
+          std::pair{QStringLiteral("ko-KR"), QStringLiteral("we had 25")},
           std::pair{QStringLiteral("en"), QStringLiteral("我们有 25 个人")}}) {
         SCOPED_TRACE(language.toStdString());
         EXPECT_TRUE(NumberWording::suggestions(transcriptOf({text}, language), NumberStyle::words).isEmpty());
     }
+    // Only the first three turns decide whether the text is CJK.
+    EXPECT_TRUE(NumberWording::suggestions(transcriptOf({"we had 25", "yes", "我们有"}), NumberStyle::words).isEmpty());
+    EXPECT_EQ(replacements(NumberWording::suggestions(transcriptOf({"we had 25", "yes", "no", "我们有"}),
+                                                      NumberStyle::words)),
+              (QStringList{"25→twenty-five"}));
 }
 
 TEST(SpelledNumberFormat, spellsOutAndReadsBackWholeTextsOnly)
