@@ -3,6 +3,7 @@
 #include "core/study/text_kit.h"
 #include "core/transcripts/turn_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -208,22 +209,32 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     std::optional<double> pendingStart;
     bool newBlock = true;
     // A WebVTT file's header block ("WEBVTT - title", "Kind: captions",
-    // "Language: en") and its comment blocks run to the next empty line;
-    // read line by line they would become speakers called "Kind" and
-    // "Language", and those would be taken for participants' names.
-    bool inMetadataBlock = false;
-    bool firstLine = true;
-    for (const QString &raw : prepared.split(u'\n')) {
+    // "Language: en") and its comment blocks ("NOTE" after an empty line) run
+    // to the next empty line; read line by line they would become speakers
+    // called "Kind" and "Language", and those would be taken for
+    // participants' names. A cue timing ends such a block too, so a header
+    // without its empty line never swallows the first cue.
+    const QStringList lines = prepared.split(u'\n');
+    const auto firstText = std::find_if(lines.cbegin(), lines.cend(),
+                                        [](const QString &l) { return !trimmedSpaces(l).isEmpty(); });
+    const bool isWebVtt = isCueFile && firstText != lines.cend() && startsBlock(trimmedSpaces(*firstText), u"WEBVTT");
+    bool inMetadataBlock = isWebVtt;
+    bool afterEmptyLine = true;
+    for (const QString &raw : lines) {
         QString line = trimmedSpaces(raw);
         if (line.isEmpty()) {
             newBlock = true;
             inMetadataBlock = false;
+            afterEmptyLine = true;
             continue;
         }
-        const bool wasFirstLine = std::exchange(firstLine, false);
-        if (isCueFile && (inMetadataBlock || (wasFirstLine && startsBlock(line, u"WEBVTT")) || startsBlock(line, u"NOTE"))) {
+        const bool startsABlock = std::exchange(afterEmptyLine, false);
+        if (isWebVtt && startsABlock && startsBlock(line, u"NOTE"))
             inMetadataBlock = true;
-            continue;
+        if (inMetadataBlock) {
+            if (!line.contains(u"-->"))
+                continue;
+            inMetadataBlock = false;
         }
         if (line == u"WEBVTT" || line.startsWith(u"NOTE "))
             continue;

@@ -80,10 +80,25 @@ TEST(TranscriptImport, webVttHeaderAndCommentBlocksAreNotSpeech)
     EXPECT_EQ(result.participantNames, (QStringList{"Tom"}));
     expectTurns(result.transcript, {{I, 1.0, "How did it start?"}, {P, 4.0, "With a note."}});
 
-    // Outside a cue file the lines are read as the researcher wrote them.
-    const TranscriptImport::Result plain
-        = TranscriptImport::parse(QStringLiteral("NOTE\nAnna: Hello"), QStringLiteral("en"), QStringLiteral("q"));
-    EXPECT_EQ(plain.transcript.turns.size(), 2);
+    // Only a WebVTT file has such blocks, and only between cues; a header
+    // without its empty line ends at the first cue timing.
+    const struct {
+        const char *name;
+        const char *text;
+        QStringList speakers;
+    } cases[] = {
+        {"plain text", "NOTE\nAnna: Hello", {"Anna"}},
+        {"SRT cue text reading NOTE", "1\n00:00:01,000 --> 00:00:02,000\nNOTE\nAnna: hi\n", {"Anna"}},
+        {"WebVTT cue text beginning with NOTE", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nNOTE loud\nAnna: hi\n", {"Anna"}},
+        {"header without its empty line", "WEBVTT\n00:00:01.000 --> 00:00:02.000\nAnna: hi\n", {"Anna"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result
+            = TranscriptImport::parse(QString::fromUtf8(c.text), QStringLiteral("en"), QStringLiteral("q"));
+        EXPECT_EQ(result.speakers, c.speakers);
+        EXPECT_FALSE(result.transcript.turns.isEmpty());
+    }
 }
 
 TEST(TranscriptImport, readsAnSrtFileWithLabels)
