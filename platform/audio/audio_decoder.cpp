@@ -114,8 +114,12 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
 
     const double duration = format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0;
     DecodedAudio decoded;
+    // A container's stated length can be wildly wrong (a damaged header can
+    // claim years), so reserve no more than a long interview's worth.
+    constexpr double maxReservedSeconds = 4 * 3600;
     if (duration > 0)
-        decoded.samples.reserve(size_t(duration * DecodedAudio::sampleRate) + DecodedAudio::sampleRate);
+        decoded.samples.reserve(size_t(std::min(duration, maxReservedSeconds) * DecodedAudio::sampleRate)
+                                + DecodedAudio::sampleRate);
 
     // A damaged packet (a corrupt frame, a recording cut off inside its last
     // sample) is skipped, as media players do, so that the rest of the

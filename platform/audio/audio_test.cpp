@@ -78,8 +78,14 @@ TEST(AudioDecoder, KeepsWhatDecodesOfADamagedRecording)
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
     const QByteArray wavBytes = wav.readAll();
-    QByteArray corrupt = mp3.readAll();
+    const QByteArray mp3Bytes = mp3.readAll();
+    QByteArray corrupt = mp3Bytes;
     corrupt.replace(8000, 3000, QByteArray(3000, '\0'));
+    // The frame count of the mp3's Info header, raised to claim nearly two years.
+    QByteArray boastful = mp3Bytes;
+    const qsizetype info = boastful.indexOf("Info");
+    ASSERT_GT(info, 0);
+    boastful.replace(info + 8, 4, QByteArray("\x7f\xff\xff\xff", 4));
     const struct {
         const char *name;
         const char *suffix;
@@ -88,6 +94,7 @@ TEST(AudioDecoder, KeepsWhatDecodesOfADamagedRecording)
     } cases[] = {
         {"cut off inside its last sample", ".wav", wavBytes.chopped(1), 4.2, 4.22},
         {"a corrupt stretch of frames", ".mp3", corrupt, 3.0, 4.28},
+        {"a header claiming years of sound", ".mp3", boastful, 4.16, 4.28},
         {"only a header and half a sample", ".wav", wavBytes.left(45), 0, 0},
     };
     QTemporaryDir dir;
