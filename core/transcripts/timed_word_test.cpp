@@ -67,4 +67,25 @@ TEST(Transcription, segmentsKeepTheirWordsAndOptionalConfidence)
     const QByteArray json = toJson(t);
     EXPECT_TRUE(json.contains(R"({"end":1,"start":0,"text":"hi","words":[]})"));
     EXPECT_EQ(fromJson<Transcription>(json), t);
+
+    // Every field is required but the segment's confidence, which may also be null.
+    EXPECT_EQ(fromJson<TimedSegment>(R"({"start":0,"end":1,"text":"a","words":[],"confidence":null})").confidence,
+              std::nullopt);
+    const struct {
+        const char *name;
+        const char *segment;
+        const char *transcription;
+    } missing[] = {
+        {"start / locale", R"({"end":1,"text":"a","words":[]})", R"({"audioSeconds":1,"segments":[]})"},
+        {"end / audioSeconds", R"({"start":0,"text":"a","words":[]})", R"({"locale":"en-US","segments":[]})"},
+        {"text / segments", R"({"start":0,"end":1,"words":[]})", R"({"locale":"en-US","audioSeconds":1})"},
+        {"words", R"({"start":0,"end":1,"text":"a"})", nullptr},
+    };
+    for (const auto &c : missing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(fromJson<TimedSegment>(c.segment), DecodingError);
+        if (c.transcription) {
+            EXPECT_THROW(fromJson<Transcription>(c.transcription), DecodingError);
+        }
+    }
 }

@@ -112,6 +112,8 @@ TEST(Transcriber, PassesEngineFailuresThroughWithoutAPartialResult)
         } catch (const PlatformError &error) {
             EXPECT_EQ(error.description(), QStringLiteral("Invalid data found when processing input"));
         }
+        // The assets are checked before the recording is opened.
+        EXPECT_EQ(engine.calls(), (QStringList{QStringLiteral("assets en-US"), QStringLiteral("open /bad.wav")}));
     }
     {
         SCOPED_TRACE("recognising");

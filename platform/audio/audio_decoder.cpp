@@ -114,14 +114,26 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
 
     const double duration = format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0;
     DecodedAudio decoded;
+    // A container's stated length can be wildly wrong (a damaged header can
+    // claim years), so reserve no more than a long interview's worth.
+    constexpr double maxReservedSeconds = 4 * 3600;
     if (duration > 0)
-        decoded.samples.reserve(size_t(duration * DecodedAudio::sampleRate) + DecodedAudio::sampleRate);
+        decoded.samples.reserve(size_t(std::min(duration, maxReservedSeconds) * DecodedAudio::sampleRate)
+                                + DecodedAudio::sampleRate);
 
+    // A damaged packet (a corrupt frame, a recording cut off inside its last
+    // sample) is skipped, as media players do, so that the rest of the
+    // recording is kept; the recording fails only when nothing decodes.
+    int damaged = 0;
     auto drain = [&] {
         for (;;) {
             const int got = avcodec_receive_frame(context.get(), frame.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return;
+            if (got == AVERROR_INVALIDDATA) {
+                damaged = got;
+                continue;
+            }
             check(got);
             convert(swr.get(), frame.get(), decoded.samples);
             av_frame_unref(frame.get());
@@ -138,7 +150,10 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
                 progress(std::clamp(double(packet->pts) * av_q2d(audio->time_base) / duration, 0.0, 1.0));
             const int sent = avcodec_send_packet(context.get(), packet.get());
             av_packet_unref(packet.get());
-            check(sent);
+            if (sent == AVERROR_INVALIDDATA)
+                damaged = sent;
+            else
+                check(sent);
             drain();
         } else {
             av_packet_unref(packet.get());
@@ -147,6 +162,8 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
     check(avcodec_send_packet(context.get(), nullptr));
     drain();
     convert(swr.get(), nullptr, decoded.samples);
+    if (damaged && decoded.samples.empty())
+        fail(damaged);
     return decoded;
 }
 

@@ -14,7 +14,8 @@ class AudioDecoder {
 public:
     // Fails with a PlatformError carrying FFmpeg's description (such as
     // "Invalid data found when processing input" or "No such file or
-    // directory"), or "no audio stream" for a file without sound.
+    // directory"), or "no audio stream" for a file without sound. Damaged
+    // packets are skipped; a recording of which nothing decodes fails.
     static DecodedAudio decode(const QString &path, const std::function<void(double)> &progress = {});
 };
 

@@ -4,6 +4,8 @@
 #include "core/study/platform_error.h"
 #include "core/test_support/test_paths.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -67,6 +69,54 @@ TEST(AudioDecoder, SaysWhyAFileCannotBeRead)
         } catch (const PlatformError &error) {
             EXPECT_EQ(error.description().toStdString(), c.description);
         }
+    }
+}
+
+TEST(AudioDecoder, KeepsWhatDecodesOfADamagedRecording)
+{
+    QFile wav(fixture("sentence.wav")), mp3(fixture("sentence.mp3"));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray wavBytes = wav.readAll();
+    const QByteArray mp3Bytes = mp3.readAll();
+    QByteArray corrupt = mp3Bytes;
+    corrupt.replace(8000, 3000, QByteArray(3000, '\0'));
+    // The frame count of the mp3's Info header, raised to claim nearly two years.
+    QByteArray boastful = mp3Bytes;
+    const qsizetype info = boastful.indexOf("Info");
+    ASSERT_GT(info, 0);
+    boastful.replace(info + 8, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    const struct {
+        const char *name;
+        const char *suffix;
+        QByteArray bytes;
+        double low, high; // seconds kept; both 0: nothing decodes
+    } cases[] = {
+        {"cut off inside its last sample", ".wav", wavBytes.chopped(1), 4.2, 4.22},
+        {"a corrupt stretch of frames", ".mp3", corrupt, 3.0, 4.28},
+        {"a header claiming years of sound", ".mp3", boastful, 4.16, 4.28},
+        {"only a header and half a sample", ".wav", wavBytes.left(45), 0, 0},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name) + QLatin1String(c.suffix));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        if (c.high == 0) {
+            try {
+                AudioDecoder::decode(path);
+                ADD_FAILURE() << "no error";
+            } catch (const PlatformError &error) {
+                EXPECT_EQ(error.description().toStdString(), "Invalid data found when processing input");
+            }
+            continue;
+        }
+        const double seconds = AudioDecoder::decode(path).seconds();
+        EXPECT_GE(seconds, c.low);
+        EXPECT_LE(seconds, c.high);
     }
 }
 
