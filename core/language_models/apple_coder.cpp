@@ -91,13 +91,6 @@ template <typename Predicate> static QString stripped(const QString &text, Predi
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(scalars.constData()) + begin, end - begin);
 }
 
-// White space here is the tab and the Unicode space separators, never a
-// line break.
-static bool isWhiteSpace(char32_t c)
-{
-    return TextKit::isIn(TextKit::Spaces::spaces, c);
-}
-
 static bool isQuotationMark(char32_t c)
 {
     return c == U'"' || c == U'\u201C' || c == U'\u201D';
@@ -142,7 +135,7 @@ QList<ProposedCode> AppleCoder::parsePlainText(const QString &text)
     for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         QStringList pieces;
         for (const QString &piece : line.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-            pieces.append(stripped(piece, isWhiteSpace));
+            pieces.append(TextKit::trimmed(piece, TextKit::Spaces::spaces));
         if (pieces.size() < 3)
             continue;
         const std::optional<int> turn = turnNumber(pieces[2]);

@@ -1,24 +1,13 @@
 #include "core/transcripts/transcript_editor.h"
 
+#include "core/transcripts/testing/transcript_fixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using velmora::testing_support::transcriptOf;
 
 namespace {
-
-Transcript transcriptOf(const QStringList &texts)
-{
-    Transcript t;
-    t.language = QStringLiteral("en");
-    t.question = QStringLiteral("Q");
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        Turn turn;
-        turn.id = int(i + 1);
-        turn.text = texts[i];
-        t.turns.append(turn);
-    }
-    return t;
-}
 
 QUuid idOf(int n)
 {

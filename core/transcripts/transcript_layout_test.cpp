@@ -1,21 +1,19 @@
 #include "core/transcripts/transcript_layout.h"
 
+#include "core/transcripts/testing/transcript_fixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
 
 namespace {
 
-Transcript transcriptOf(const QStringList &texts, QList<int> ids = {})
+// The shared fixture, with the turns renumbered when `ids` are given.
+Transcript transcriptOf(const QStringList &texts, const QList<int> &ids = {})
 {
-    Transcript t;
-    t.language = QStringLiteral("en");
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        Turn turn;
-        turn.id = ids.isEmpty() ? int(i + 1) : ids[i];
-        turn.text = texts[i];
-        t.turns.append(turn);
-    }
+    Transcript t = testing_support::transcriptOf(texts);
+    for (qsizetype i = 0; i < ids.size() && i < t.turns.size(); ++i)
+        t.turns[i].id = ids[i];
     return t;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/transcripts/edit_script.h"
 
+#include "core/transcripts/testing/transcript_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,18 +12,13 @@ using namespace velmora;
 
 namespace {
 
+// The shared fixture, each turn starting a second after the last, in one voice.
 Transcript transcriptOf(const QStringList &texts)
 {
-    Transcript t;
-    t.language = QStringLiteral("en");
-    t.question = QStringLiteral("Q");
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        Turn turn;
-        turn.id = int(i + 1);
-        turn.text = texts[i];
-        turn.start = double(i);
-        turn.voice = QStringLiteral("V");
-        t.turns.append(turn);
+    Transcript t = testing_support::transcriptOf(texts);
+    for (qsizetype i = 0; i < t.turns.size(); ++i) {
+        t.turns[i].start = double(i);
+        t.turns[i].voice = QStringLiteral("V");
     }
     return t;
 }

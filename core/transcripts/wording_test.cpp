@@ -3,24 +3,14 @@
 #include "core/transcripts/spelled_number_format.h"
 #include "core/transcripts/wording_suggestion.h"
 
+#include "core/transcripts/testing/transcript_fixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using velmora::testing_support::transcriptOf;
 
 namespace {
-
-Transcript transcriptOf(const QStringList &texts, const QString &language = QStringLiteral("en"))
-{
-    Transcript t;
-    t.language = language;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        Turn turn;
-        turn.id = int(i + 1);
-        turn.text = texts[i];
-        t.turns.append(turn);
-    }
-    return t;
-}
 
 QStringList replacements(const QList<WordingSuggestion> &suggestions)
 {
