@@ -5,29 +5,22 @@ function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endfunction()
 
-# velmora_add_test(NAME name SOURCES ... LIBRARIES ... [WIDGETS] [ENVIRONMENT ...])
+# velmora_add_test(NAME name SOURCES ... LIBRARIES ... [WIDGETS])
 # One GoogleTest executable per folder, registered with ctest. Tests run with
 # Qt's test mode for standard paths so they never touch the user's data.
 function(velmora_add_test)
-  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   velmora_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} velmora_test_support GTest::gmock)
   if(T_WIDGETS)
     target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_WIDGETS=1)
   endif()
-  # The offscreen platform and the source folder come from the test's main;
-  # only extra variables travel through ctest.
-  if(T_ENVIRONMENT)
-    gtest_discover_tests(${T_NAME}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}"
-      DISCOVERY_TIMEOUT 60)
-  else()
-    gtest_discover_tests(${T_NAME}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      DISCOVERY_TIMEOUT 60)
-  endif()
+  # The offscreen platform and the source folder come from the test's main
+  # and its support library, not from ctest's environment.
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # velmora_add_benchmark(NAME name SOURCES ... LIBRARIES ...): built, never run by ctest.
@@ -40,11 +33,11 @@ endfunction()
 
 include(GoogleTest)
 
-# velmora_folder(TARGET target TEST test_name [LIBRARIES ...] [WIDGETS] [ENVIRONMENT ...])
+# velmora_folder(TARGET target TEST test_name [LIBRARIES ...] [WIDGETS])
 # Adds the folder's sources (every .cpp but *_test.cpp) to `target`, and its
 # *_test.cpp files to the folder's one test executable.
 function(velmora_folder)
-  cmake_parse_arguments(F "WIDGETS" "TARGET;TEST" "LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(F "WIDGETS" "TARGET;TEST" "LIBRARIES" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_test_*.cpp)
   file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.h)
@@ -59,6 +52,6 @@ function(velmora_folder)
       set(widgets WIDGETS)
     endif()
     velmora_add_test(NAME ${F_TEST} SOURCES ${test_sources} ${support_sources}
-      LIBRARIES ${F_TARGET} ${F_LIBRARIES} ${widgets} ENVIRONMENT ${F_ENVIRONMENT})
+      LIBRARIES ${F_TARGET} ${F_LIBRARIES} ${widgets})
   endif()
 endfunction()
