@@ -10,7 +10,7 @@ endfunction()
 # Qt's test mode for standard paths so they never touch the user's data.
 function(velmora_add_test)
   cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/core/test_support/test_main.cpp)
   velmora_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} velmora_test_support GTest::gmock)
   if(T_WIDGETS)
