@@ -1,8 +1,8 @@
 // The runtime against a loopback server that answers as llama-server does.
 #include "platform/language_model/llama_server_runtime.h"
 
-#include "core/language_models/apple_coder.h"
-#include "core/language_models/apple_theme_model.h"
+#include "core/language_models/on_device_coder.h"
+#include "core/language_models/on_device_theme_model.h"
 #include "core/language_models/language_model_error.h"
 #include "platform/http/curl_transport.h"
 #include "core/test_support/silent_port.h"
@@ -91,7 +91,7 @@ TEST_F(LlamaServer, TokenCountIsTheTokenizersCount)
     EXPECT_EQ(request.body, R"({"add_special":false,"content":"[12] Participant: I felt left out.","parse_special":false})");
 
     server.enqueue(200, R"({"tokens":[]})");
-    EXPECT_EQ(AppleCoder(runtime).tokenCount(QString()), 0);
+    EXPECT_EQ(OnDeviceCoder(runtime).tokenCount(QString()), 0);
 }
 
 TEST_F(LlamaServer, TokenCountFallsBackToAThirdOfTheCharacters)
@@ -117,7 +117,7 @@ TEST_F(LlamaServer, TokenCountFallsBackToAThirdOfTheCharacters)
         // Six family emoji of seven scalars each are six characters.
         {QString::fromUtf8("👩‍👩‍👧‍👦👩‍👩‍👧‍👦👩‍👩‍👧‍👦👩‍👩‍👧‍👦👩‍👩‍👧‍👦👩‍👩‍👧‍👦"), 2},
     };
-    const AppleCoder coder(runtime);
+    const OnDeviceCoder coder(runtime);
     for (const auto &failure : failures) {
         for (const auto &t : texts) {
             SCOPED_TRACE(std::string(failure.name) + " / " + t.text.toStdString());
@@ -129,7 +129,7 @@ TEST_F(LlamaServer, TokenCountFallsBackToAThirdOfTheCharacters)
     }
     const auto refused = std::make_shared<LlamaServerRuntime>(
         transport, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort())));
-    EXPECT_EQ(AppleCoder(refused).tokenCount(QStringLiteral("abcdefghi")), 3);
+    EXPECT_EQ(OnDeviceCoder(refused).tokenCount(QStringLiteral("abcdefghi")), 3);
 }
 
 TEST_F(LlamaServer, StructuredRequestIsExact)
@@ -139,7 +139,7 @@ TEST_F(LlamaServer, StructuredRequestIsExact)
     const ModelRequest request{QStringLiteral("File the excerpt under one theme."),
                                QStringLiteral("Excerpt: \"We waited months.\"\n1. Waiting\n2. Money"),
                                AnswerShape::themeNumber(5), true, {}};
-    const ModelReply reply = AppleThemeModel(false, runtime).answer(request);
+    const ModelReply reply = OnDeviceThemeModel(false, runtime).answer(request);
     EXPECT_EQ(reply.answer, ModelAnswer::themeNumber(3));
     EXPECT_EQ(reply.step, LadderStep::structured);
 
@@ -202,7 +202,7 @@ TEST_F(LlamaServer, SchemaAndCapFollowTheShape)
         enqueueHealthy(server);
         server.enqueue(200, chatReply(QString::fromLatin1(c.reply)));
         const ModelReply reply =
-            AppleThemeModel(false, runtime).answer(ModelRequest{QStringLiteral("Do it."), QStringLiteral("Here."), c.shape, false, {}});
+            OnDeviceThemeModel(false, runtime).answer(ModelRequest{QStringLiteral("Do it."), QStringLiteral("Here."), c.shape, false, {}});
         EXPECT_EQ(reply.step, LadderStep::structured);
         EXPECT_EQ(reply.answer, c.shape.parseJSON(QString::fromLatin1(c.reply)));
         ASSERT_TRUE(reply.answer.has_value());

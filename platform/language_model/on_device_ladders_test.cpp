@@ -1,8 +1,8 @@
 // The on-device theme model and coder down their fallback ladders, over the
 // runtime and the real transport, against a loopback server answering as
 // llama-server does.
-#include "core/language_models/apple_coder.h"
-#include "core/language_models/apple_theme_model.h"
+#include "core/language_models/on_device_coder.h"
+#include "core/language_models/on_device_theme_model.h"
 #include "core/language_models/coding_error.h"
 #include "core/language_models/language_model_error.h"
 #include "core/language_models/provider_error.h"
@@ -110,7 +110,7 @@ TEST_F(OnDevice, ThemeLadder)
          {ok(QStringLiteral("{\"theme\":9}")), ok(QStringLiteral("{\"theme\":-1}")), overflowing}, std::nullopt,
          LadderStep::declined, overflowNote},
     };
-    const AppleThemeModel model(false, runtime);
+    const OnDeviceThemeModel model(false, runtime);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         enqueueHealthy(server);
@@ -127,7 +127,7 @@ TEST_F(OnDevice, ThemeLadderAsksEachRungAfresh)
 {
     enqueueHealthy(server);
     script({failing, failing, failing});
-    AppleThemeModel(false, runtime).answer(themeRequest);
+    OnDeviceThemeModel(false, runtime).answer(themeRequest);
 
     ASSERT_EQ(server.requests().size(), 4);
     EXPECT_EQ(server.requests().first().target, "/health");
@@ -158,34 +158,34 @@ TEST_F(OnDevice, ThemeModelRefusesBeforeAsking)
 {
     // Not ready yet, or no server: nothing but the health check is sent.
     server.enqueue(503, healthLoading);
-    EXPECT_EQ(providerFailureKind([&] { AppleThemeModel(false, runtime).answer(themeRequest); }),
+    EXPECT_EQ(providerFailureKind([&] { OnDeviceThemeModel(false, runtime).answer(themeRequest); }),
               ProviderError::Kind::unavailable);
     EXPECT_EQ(server.requests().size(), 1);
 
     const auto refused = std::make_shared<LlamaServerRuntime>(
         transport, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort())));
-    EXPECT_EQ(providerFailureKind([&] { AppleThemeModel(false, refused).answer(themeRequest); }),
+    EXPECT_EQ(providerFailureKind([&] { OnDeviceThemeModel(false, refused).answer(themeRequest); }),
               ProviderError::Kind::unavailable);
 
     // The cloud model is never available in this build.
-    EXPECT_FALSE(AppleThemeModel::cloudAvailable());
-    EXPECT_EQ(providerFailureKind([&] { AppleThemeModel(true, runtime).answer(themeRequest); }),
+    EXPECT_FALSE(OnDeviceThemeModel::cloudAvailable());
+    EXPECT_EQ(providerFailureKind([&] { OnDeviceThemeModel(true, runtime).answer(themeRequest); }),
               ProviderError::Kind::unavailable);
 
     // A schema that cannot be built fails first, before any request.
     ModelRequest negative = themeRequest;
     negative.shape = AnswerShape::themeNumber(-1);
-    EXPECT_THROW(AppleThemeModel(false, runtime).answer(negative), LanguageModelError);
-    EXPECT_THROW(AppleThemeModel(true, runtime).answer(negative), LanguageModelError);
+    EXPECT_THROW(OnDeviceThemeModel(false, runtime).answer(negative), LanguageModelError);
+    EXPECT_THROW(OnDeviceThemeModel(true, runtime).answer(negative), LanguageModelError);
     EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(OnDevice, ThemeModelNames)
 {
-    EXPECT_EQ(AppleThemeModel(true, runtime).kind(), ProviderKind::appleCloud);
-    EXPECT_EQ(AppleThemeModel(true, runtime).modelName(), QStringLiteral("Apple\u2019s cloud"));
-    EXPECT_EQ(AppleThemeModel(false, runtime).kind(), ProviderKind::thisMac);
-    EXPECT_EQ(AppleThemeModel(false, runtime).modelName(), QStringLiteral("the on-device model"));
+    EXPECT_EQ(OnDeviceThemeModel(true, runtime).kind(), ProviderKind::appleCloud);
+    EXPECT_EQ(OnDeviceThemeModel(true, runtime).modelName(), QStringLiteral("Apple\u2019s cloud"));
+    EXPECT_EQ(OnDeviceThemeModel(false, runtime).kind(), ProviderKind::thisMac);
+    EXPECT_EQ(OnDeviceThemeModel(false, runtime).modelName(), QStringLiteral("the on-device model"));
 }
 
 const QString chunk = QStringLiteral("[7] Participant: I felt left out of it all, every single week.");
@@ -216,7 +216,7 @@ TEST_F(OnDevice, CoderLadder)
          {leftOut}, LadderStep::permissivePlainText, serverFailureNote},
         {"every step fails", {failing, failing, failing}, {}, LadderStep::declined, serverFailureNote},
     };
-    const AppleCoder coder(runtime);
+    const OnDeviceCoder coder(runtime);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         script(c.replies);
@@ -244,7 +244,7 @@ TEST_F(OnDevice, CoderThrowsTooLongAtEveryStep)
           Reply{200, propsReply(4096), {}, {}}},
          3},
     };
-    const AppleCoder coder(runtime);
+    const OnDeviceCoder coder(runtime);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = chats().size();
@@ -257,7 +257,7 @@ TEST_F(OnDevice, CoderThrowsTooLongAtEveryStep)
 TEST_F(OnDevice, CoderRequestsAreExact)
 {
     script({failing, failing, failing});
-    AppleCoder(runtime).code(chunk, codingInstructions);
+    OnDeviceCoder(runtime).code(chunk, codingInstructions);
     const auto asked = chats();
     ASSERT_EQ(asked.size(), 3);
     // The coder never asks whether the model is there; the caller does.

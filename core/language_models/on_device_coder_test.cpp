@@ -1,4 +1,4 @@
-#include "core/language_models/apple_coder.h"
+#include "core/language_models/on_device_coder.h"
 #include "core/language_models/generated_chunk.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 namespace velmora {
 namespace {
 
-TEST(AppleCoderPlainText, LinesOfCodeQuoteAndTurn)
+TEST(OnDeviceCoderPlainText, LinesOfCodeQuoteAndTurn)
 {
     const struct {
         const char *name;
@@ -37,7 +37,7 @@ TEST(AppleCoderPlainText, LinesOfCodeQuoteAndTurn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AppleCoder::parsePlainText(QString::fromUtf8(c.text)), c.codes);
+        EXPECT_EQ(OnDeviceCoder::parsePlainText(QString::fromUtf8(c.text)), c.codes);
     }
 }
 

@@ -16,9 +16,9 @@ namespace velmora {
 // itself; every attempt opens a new session. A chunk that does not fit the
 // model's context throws CodingError at any step, so that the caller can
 // halve it.
-class AppleCoder : public CodingModel {
+class OnDeviceCoder : public CodingModel {
 public:
-    explicit AppleCoder(std::shared_ptr<const LanguageModelRuntime> runtime);
+    explicit OnDeviceCoder(std::shared_ptr<const LanguageModelRuntime> runtime);
 
     // Whether the on-device model can be used now.
     static bool isAvailable(const LanguageModelRuntime &runtime) { return runtime.isAvailable(); }

@@ -14,10 +14,10 @@ namespace velmora {
 // permissive ones, then as plain text that the shape parses; each attempt
 // opens a new session. The cloud model cannot be reached from this build:
 // it is never available and its answers fail as unavailable.
-class AppleThemeModel : public ThemeModel {
+class OnDeviceThemeModel : public ThemeModel {
 public:
     // `runtime` is the on-device model; the cloud form does not use it.
-    AppleThemeModel(bool cloud, std::shared_ptr<const LanguageModelRuntime> runtime);
+    OnDeviceThemeModel(bool cloud, std::shared_ptr<const LanguageModelRuntime> runtime);
 
     ProviderKind kind() const override { return m_kind; }
     QString modelName() const override;

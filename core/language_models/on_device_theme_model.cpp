@@ -1,4 +1,4 @@
-#include "core/language_models/apple_theme_model.h"
+#include "core/language_models/on_device_theme_model.h"
 
 #include "core/language_models/language_model_error.h"
 #include "core/language_models/provider_error.h"
@@ -12,12 +12,12 @@ namespace velmora {
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-AppleThemeModel::AppleThemeModel(bool cloud, std::shared_ptr<const LanguageModelRuntime> runtime)
+OnDeviceThemeModel::OnDeviceThemeModel(bool cloud, std::shared_ptr<const LanguageModelRuntime> runtime)
     : m_kind(cloud ? ProviderKind::appleCloud : ProviderKind::thisMac), m_runtime(std::move(runtime))
 {
 }
 
-QString AppleThemeModel::modelName() const
+QString OnDeviceThemeModel::modelName() const
 {
     return m_kind == ProviderKind::appleCloud ? QStringLiteral("Apple\u2019s cloud") : QStringLiteral("the on-device model");
 }
@@ -51,7 +51,7 @@ static GenerationSchema root(const QString &name, const QJsonObject &properties)
                                         {QStringLiteral("additionalProperties"), false}}};
 }
 
-GenerationSchema AppleThemeModel::schema(const AnswerShape &shape)
+GenerationSchema OnDeviceThemeModel::schema(const AnswerShape &shape)
 {
     return std::visit(
         Overloaded{
@@ -88,7 +88,7 @@ GenerationSchema AppleThemeModel::schema(const AnswerShape &shape)
         shape.value);
 }
 
-int AppleThemeModel::maximumResponseTokens(const AnswerShape &shape)
+int OnDeviceThemeModel::maximumResponseTokens(const AnswerShape &shape)
 {
     return std::visit(Overloaded{
                           [](const AnswerShape::ThemeNumber &) { return 24; },
@@ -99,7 +99,7 @@ int AppleThemeModel::maximumResponseTokens(const AnswerShape &shape)
                       shape.value);
 }
 
-ModelReply AppleThemeModel::answer(const ModelRequest &request) const
+ModelReply OnDeviceThemeModel::answer(const ModelRequest &request) const
 {
     const GenerationOptions options{request.fixedSampling, maximumResponseTokens(request.shape)};
     const GenerationSchema generationSchema = schema(request.shape);

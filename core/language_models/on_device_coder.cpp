@@ -1,4 +1,4 @@
-#include "core/language_models/apple_coder.h"
+#include "core/language_models/on_device_coder.h"
 
 #include "core/language_models/coding_error.h"
 #include "core/language_models/generated_chunk.h"
@@ -11,9 +11,9 @@
 
 namespace velmora {
 
-AppleCoder::AppleCoder(std::shared_ptr<const LanguageModelRuntime> runtime) : m_runtime(std::move(runtime)) {}
+OnDeviceCoder::OnDeviceCoder(std::shared_ptr<const LanguageModelRuntime> runtime) : m_runtime(std::move(runtime)) {}
 
-int AppleCoder::tokenCount(const QString &text) const
+int OnDeviceCoder::tokenCount(const QString &text) const
 {
     try {
         if (m_runtime)
@@ -26,7 +26,7 @@ int AppleCoder::tokenCount(const QString &text) const
     return int(std::clamp<qsizetype>(estimate, 1, std::numeric_limits<int>::max()));
 }
 
-ChunkReply AppleCoder::code(const QString &chunk, const QString &instructions) const
+ChunkReply OnDeviceCoder::code(const QString &chunk, const QString &instructions) const
 {
     const QString prompt = QStringLiteral("Code this part of the interview:\n\n") + chunk;
     // The coder leaves sampling and the answer's length to the model.
@@ -129,7 +129,7 @@ static std::optional<int> turnNumber(const QString &piece)
     return int(value);
 }
 
-QList<ProposedCode> AppleCoder::parsePlainText(const QString &text)
+QList<ProposedCode> OnDeviceCoder::parsePlainText(const QString &text)
 {
     QList<ProposedCode> codes;
     for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

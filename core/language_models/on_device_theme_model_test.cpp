@@ -1,6 +1,6 @@
-#include "core/language_models/apple_theme_model.h"
+#include "core/language_models/on_device_theme_model.h"
 
-#include "core/language_models/apple_coder.h"
+#include "core/language_models/on_device_coder.h"
 #include "core/language_models/coding_error.h"
 #include "core/language_models/language_model_error.h"
 #include "core/language_models/provider_error.h"
@@ -78,21 +78,21 @@ std::function<QString()> fails(LanguageModelError error)
 const ModelRequest request{QStringLiteral("Name the theme."), QStringLiteral("Passages: ..."), AnswerShape::nameAndSummary(),
                            false, {}};
 
-TEST(AppleThemeModelSessions, UnavailableOpensNoSession)
+TEST(OnDeviceThemeModelSessions, UnavailableOpensNoSession)
 {
     const auto runtime = std::make_shared<ScriptedRuntime>();
     runtime->available = false;
-    EXPECT_THROW(AppleThemeModel(false, runtime).answer(request), ProviderError);
-    EXPECT_THROW(AppleThemeModel(false, nullptr).answer(request), ProviderError);
+    EXPECT_THROW(OnDeviceThemeModel(false, runtime).answer(request), ProviderError);
+    EXPECT_THROW(OnDeviceThemeModel(false, nullptr).answer(request), ProviderError);
     EXPECT_TRUE(runtime->opened.isEmpty());
 }
 
-TEST(AppleThemeModelSessions, EveryRungOpensItsOwnSession)
+TEST(OnDeviceThemeModelSessions, EveryRungOpensItsOwnSession)
 {
     const auto runtime = std::make_shared<ScriptedRuntime>();
     runtime->script = {fails(LanguageModelError::contextSizeExceeded(4096, 5000)), answers(R"({"name":""})"),
                        answers("Name: Waiting\nSummary: Months of waiting.")};
-    const ModelReply reply = AppleThemeModel(false, runtime).answer(request);
+    const ModelReply reply = OnDeviceThemeModel(false, runtime).answer(request);
     EXPECT_EQ(reply.answer, ModelAnswer::nameAndSummary(QStringLiteral("Waiting"), QStringLiteral("Months of waiting.")));
     EXPECT_EQ(reply.step, LadderStep::permissivePlainText);
     EXPECT_EQ(reply.note, QStringLiteral("context size exceeded: 5000 tokens for a context of 4096"));
@@ -111,18 +111,18 @@ TEST(AppleThemeModelSessions, EveryRungOpensItsOwnSession)
         EXPECT_EQ(asked.options, (GenerationOptions{false, 160}));
 }
 
-TEST(AppleCoderSessions, OverflowStopsTheLadderAtOnce)
+TEST(OnDeviceCoderSessions, OverflowStopsTheLadderAtOnce)
 {
     const auto runtime = std::make_shared<ScriptedRuntime>();
     runtime->script = {fails(LanguageModelError::contextSizeExceeded(std::nullopt, std::nullopt))};
-    EXPECT_THROW(AppleCoder(runtime).code(QStringLiteral("[1] Participant: x"), QStringLiteral("Code.")), CodingError);
+    EXPECT_THROW(OnDeviceCoder(runtime).code(QStringLiteral("[1] Participant: x"), QStringLiteral("Code.")), CodingError);
     ASSERT_EQ(runtime->opened.size(), 1);
     EXPECT_EQ(runtime->opened[0].guardrails, Guardrails::standard);
     EXPECT_EQ(runtime->asked[0].options, GenerationOptions{});
 
     // A runtime that cannot count leaves the estimate.
-    EXPECT_EQ(AppleCoder(runtime).tokenCount(QString()), 1);
-    EXPECT_EQ(AppleCoder(nullptr).tokenCount(QStringLiteral("abcdefghi")), 3);
+    EXPECT_EQ(OnDeviceCoder(runtime).tokenCount(QString()), 1);
+    EXPECT_EQ(OnDeviceCoder(nullptr).tokenCount(QStringLiteral("abcdefghi")), 3);
 }
 
 } // namespace
