@@ -3,12 +3,17 @@
 #include "app/study/study_step.h"
 #include "app/study/study_tr.h"
 #include "app/study/study_writer.h"
+#include "app/study/theme_model_services.h"
+#include "app/study/theme_models.h"
+#include "core/engines/claim_checker.h"
+#include "core/language_models/language_model_runtime.h"
 #include "core/study/clock.h"
 #include "core/study/people.h"
 #include "core/study/text_kit.h"
 #include "core/study/undo_merging.h"
 
 #include <QUndoStack>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +259,10 @@ void StudyModel::setPendingSelection(const std::optional<PendingSelection> &sele
 void StudyModel::setBetterTheme(const QHash<QUuid, std::optional<QString>> &betterTheme)
 {
     assign(this, m_betterTheme, betterTheme, &StudyModel::betterThemeChanged);
+}
+void StudyModel::setClaimResults(const QHash<QUuid, ClaimStatus> &results)
+{
+    assign(this, m_claimResults, results, &StudyModel::claimResultsChanged);
 }
 void StudyModel::setCheckingClaims(bool checking)
 {
@@ -676,6 +685,102 @@ QString StudyModel::citation(const Excerpt &excerpt, const InterviewRecord &inte
     if (turn && turn->start && std::isfinite(*turn->start) && *turn->start >= 0)
         label += QLatin1Char(' ') + Clock::string(*turn->start);
     return label;
+}
+
+// --- Claim checks ------------------------------------------------------------------------
+
+namespace {
+
+struct ClaimCheckOutcome {
+    std::optional<QList<ClaimResult>> results;
+    // Asked only after a failure.
+    bool onDeviceAvailable = false;
+};
+
+} // namespace
+
+void StudyModel::checkClaims(std::shared_ptr<const ThemeModel> model)
+{
+    ++m_runningChecks;
+    setCheckingClaims(true);
+    setClaimProblem(std::nullopt);
+    const QList<Finding> before = m_file.report.findings;
+    const QHash<QUuid, CitedExcerpt> excerpts = People::citable(m_file);
+    const auto &onDevice = ThemeModelServices::current().onDevice;
+    std::shared_ptr<const LanguageModelRuntime> runtime = onDevice ? onDevice() : nullptr;
+    // The worker holds copies only; its result is dropped with the controller.
+    QtConcurrent::run([model = std::move(model), before, excerpts, runtime = std::move(runtime)] {
+        ClaimCheckOutcome outcome;
+        try {
+            outcome.results = ClaimChecker(model).check(before, excerpts);
+        } catch (...) {
+            // Asking the model server may take a while: not on the main thread.
+            outcome.onDeviceAvailable = runtime && runtime->isAvailable();
+        }
+        return outcome;
+    }).then(this, [this, before](const ClaimCheckOutcome &outcome) {
+        if (!outcome.results) {
+            setClaimProblem(outcome.onDeviceAvailable
+                                ? StudyTr::tr("Velmora couldn't check the claims just now. Try again in a moment.")
+                                : StudyTr::tr("Checking claims needs the on-device model, which is off on this computer. "
+                                              "Start the on-device model server, as the README describes."));
+        } else if (m_file.report.findings == before) {
+            QHash<QUuid, ClaimStatus> results;
+            int holding = 0;
+            for (const ClaimResult &result : *outcome.results) {
+                if (!results.contains(result.claim.id))
+                    results.insert(result.claim.id, result.status);
+                if (result.status.kind == ClaimStatus::Kind::holdsUp)
+                    ++holding;
+            }
+            setClaimResults(results);
+            StudyEvent event;
+            event.id = QUuid::createUuid();
+            event.at = Date::now();
+            event.who = StudyEvent::Who::appleOnDevice;
+            event.what = StudyEvent::What::claimsChecked;
+            event.count = holding;
+            event.of = int(outcome.results->size());
+            record(std::move(event));
+        }
+        if (--m_runningChecks == 0)
+            setCheckingClaims(false);
+    });
+}
+
+void StudyModel::recheckClaims(const QSet<QUuid> &excerpts)
+{
+    if (excerpts.isEmpty())
+        return;
+    QList<QUuid> citing;
+    for (const Finding &finding : m_file.report.findings)
+        for (const Claim &claim : finding.claims)
+            if (std::any_of(claim.citations.begin(), claim.citations.end(),
+                            [&excerpts](const QUuid &id) { return excerpts.contains(id); }))
+                citing.append(claim.id);
+    if (citing.isEmpty() || m_claimResults.isEmpty())
+        return;
+    QHash<QUuid, ClaimStatus> kept = m_claimResults;
+    for (const QUuid &claim : citing)
+        kept.remove(claim);
+    setClaimResults(kept);
+    checkClaims(ThemeModels::onDevice());
+}
+
+std::optional<QString> StudyModel::claimSummary() const
+{
+    QList<ClaimResult> results;
+    for (const Finding &finding : m_file.report.findings) {
+        for (const Claim &claim : finding.claims) {
+            const auto found = m_claimResults.constFind(claim.id);
+            if (found == m_claimResults.cend())
+                return std::nullopt;
+            results.append(ClaimResult{claim, *found});
+        }
+    }
+    if (results.isEmpty())
+        return std::nullopt;
+    return ClaimChecker::summary(results);
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "app/study/place.h"
 #include "app/study/study_sheet.h"
 #include "app/study/timer_source.h"
+#include "core/engines/claim_status.h"
 #include "core/exports/report_document.h"
 #include "core/study/interview_excerpt.h"
 #include "core/study/number_style.h"
@@ -16,6 +17,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUndoStack>
 #include <QUuid>
@@ -26,8 +28,9 @@
 
 namespace velmora {
 
-class StudyWriter;
 class StudyStep;
+class StudyWriter;
+class ThemeModel;
 
 // The live state of one open study: the study value and the state of its
 // window. Every edit of the researcher's is one named change of the whole
@@ -108,6 +111,9 @@ public:
     // Excerpt to the better theme found for it; an absent theme says none is.
     QHash<QUuid, std::optional<QString>> betterTheme() const { return m_betterTheme; }
     void setBetterTheme(const QHash<QUuid, std::optional<QString>> &betterTheme);
+    // The outcome of the last check that applied, by claim.
+    QHash<QUuid, ClaimStatus> claimResults() const { return m_claimResults; }
+    void setClaimResults(const QHash<QUuid, ClaimStatus> &results);
     bool checkingClaims() const { return m_checkingClaims; }
     std::optional<QString> claimProblem() const { return m_claimProblem; }
     std::optional<QString> saveProblem() const { return m_saveProblem; }
@@ -171,6 +177,19 @@ public:
     // The person code of the excerpt, and its turn's start when it has one.
     static QString citation(const Excerpt &excerpt, const InterviewRecord &interview);
 
+    // --- Claim checks -----------------------------------------------------
+
+    // Checks every claim of the report with `model` off the main thread. The
+    // results are kept only when the findings are unchanged when it ends; a
+    // failure becomes `claimProblem`. Checks may overlap: `checkingClaims`
+    // holds until the last ends.
+    void checkClaims(std::shared_ptr<const ThemeModel> model);
+    // Checks again with the on-device model when results are held for a
+    // claim that cites one of `excerpts`, dropping those claims' results.
+    void recheckClaims(const QSet<QUuid> &excerpts);
+    // The last check's line, once every claim has a result.
+    std::optional<QString> claimSummary() const;
+
 signals:
     void fileChanged();
     void placeChanged();
@@ -186,6 +205,7 @@ signals:
     void sheetChanged();
     void pendingSelectionChanged();
     void betterThemeChanged();
+    void claimResultsChanged();
     void checkingClaimsChanged();
     void claimProblemChanged();
     void saveProblemChanged();
@@ -208,7 +228,7 @@ private:
     void setClaimProblem(const std::optional<QString> &problem);
     std::function<void(StudyFile &)> editExcerpt(const QUuid &excerpt, std::function<void(Excerpt &)> change);
     void appendToHistory(StudyEvent event);
-    void clearClaimResults() {}
+    void clearClaimResults() { setClaimResults({}); }
 
     StudyFile m_file;
     const QString m_url;
@@ -225,6 +245,8 @@ private:
     std::optional<StudySheet> m_sheet;
     std::optional<PendingSelection> m_pendingSelection;
     QHash<QUuid, std::optional<QString>> m_betterTheme;
+    QHash<QUuid, ClaimStatus> m_claimResults;
+    int m_runningChecks = 0;
     bool m_checkingClaims = false;
     std::optional<QString> m_claimProblem;
     std::optional<QString> m_saveProblem;

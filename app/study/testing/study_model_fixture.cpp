@@ -1,8 +1,14 @@
 #include "app/study/testing/study_model_fixture.h"
 
+#include "app/study/testing/scripted_models.h"
+#include "core/language_models/memory_key_store.h"
+#include "platform/http/curl_transport.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace velmora::testing_support {
 
@@ -73,6 +79,11 @@ void StudyModelTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir().mkpath(studiesFolder()));
+    ThemeModelServices services;
+    services.keys = std::make_shared<MemoryKeyStore>();
+    services.transport = std::make_shared<CurlTransport>();
+    services.onDevice = [] { return std::make_shared<SwitchedRuntime>(true); };
+    ThemeModelServices::replace(services);
 }
 
 void StudyModelTest::TearDown()
@@ -107,6 +118,19 @@ void StudyModelTest::settle()
     // The outcome comes back through the main thread's event loop.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+bool StudyModelTest::waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 std::optional<StudyFile> StudyModelTest::onDisk() const

@@ -2,6 +2,7 @@
 
 #include "app/study/study_model.h"
 #include "app/study/testing/manual_timer_source.h"
+#include "app/study/theme_model_services.h"
 
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -27,7 +28,8 @@ QUuid id(int n);
 StudyFile smallStudy();
 
 // A real controller and undo stack on a temporary data folder, under faked
-// time.
+// time. Theme work reaches a key store in memory, libcurl, and an on-device
+// model that is on but answers nothing, unless a test replaces them.
 class StudyModelTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -40,6 +42,8 @@ protected:
     void pass(std::chrono::milliseconds time);
     // Waits for the writes asked for so far and their outcomes.
     void settle();
+    // Runs the event loop until `done` holds or five seconds pass.
+    static bool waitUntil(const std::function<bool()> &done);
     QString studiesFolder() const;
     QString path() const { return model->url(); }
     // The study file on disk, or absent when there is none.
