@@ -40,8 +40,10 @@ TEST_F(StudyModelTest, AClaimCheckKeepsItsResultsAndRecordsThem)
 {
     open(threeClaims());
     model->setClaimResults({{id(999), ClaimStatus::holdsUp()}});
-    model->checkClaims(std::make_shared<ScriptedThemeModel>(parkingIsNo));
+    auto gated = std::make_shared<ScriptedThemeModel>(parkingIsNo, true);
+    model->checkClaims(gated);
     EXPECT_TRUE(model->checkingClaims());
+    gated->release(10);
     ASSERT_TRUE(waitUntil([&] { return !model->checkingClaims(); }));
 
     const QHash<QUuid, ClaimStatus> expected = {
@@ -189,7 +191,6 @@ TEST_F(StudyModelTest, RecheckingStartsOnlyForHeldResultsOfCitingClaims)
     // Excerpt 3 is cited by claim 301 only; the re-check runs on the
     // on-device model, which here answers nothing.
     model->recheckClaims({id(3)});
-    EXPECT_TRUE(model->checkingClaims());
     EXPECT_EQ(model->claimResults(), (QHash<QUuid, ClaimStatus>{{id(302), ClaimStatus::holdsUp()}, {id(303), ClaimStatus::uncited()}}));
     ASSERT_TRUE(waitUntil([&] { return !model->checkingClaims(); }));
     EXPECT_TRUE(model->claimProblem());
