@@ -1,31 +1,19 @@
 #include "app/study/account_provider.h"
 
+#include "app/study/raw_value_table.h"
 #include "app/study/study_tr.h"
 
 namespace velmora {
 
-QString rawValue(AccountProvider provider)
-{
-    switch (provider) {
-    case AccountProvider::anthropic:
-        return QStringLiteral("anthropic");
-    case AccountProvider::openAI:
-        return QStringLiteral("openAI");
-    case AccountProvider::google:
-        return QStringLiteral("google");
-    case AccountProvider::other:
-        return QStringLiteral("other");
-    }
-    Q_UNREACHABLE();
-}
+static constexpr RawValueTable<AccountProvider, 4> providers{{{
+    {AccountProvider::anthropic, "anthropic"},
+    {AccountProvider::openAI, "openAI"},
+    {AccountProvider::google, "google"},
+    {AccountProvider::other, "other"},
+}}};
 
-std::optional<AccountProvider> accountProviderFromRawValue(const QString &raw)
-{
-    for (AccountProvider provider : allAccountProviders())
-        if (rawValue(provider) == raw)
-            return provider;
-    return std::nullopt;
-}
+QString rawValue(AccountProvider provider) { return providers.name(provider); }
+std::optional<AccountProvider> accountProviderFromRawValue(const QString &raw) { return providers.value(raw); }
 
 const QList<AccountProvider> &allAccountProviders()
 {

@@ -1,18 +1,15 @@
 #include "app/study/codebook_mode.h"
 
+#include "app/study/raw_value_table.h"
+
 namespace velmora {
 
-QString rawValue(CodebookMode mode)
-{
-    return mode == CodebookMode::cards ? QStringLiteral("cards") : QStringLiteral("whereItComesUp");
-}
+static constexpr RawValueTable<CodebookMode, 2> modes{{{
+    {CodebookMode::cards, "cards"},
+    {CodebookMode::whereItComesUp, "whereItComesUp"},
+}}};
 
-std::optional<CodebookMode> codebookModeFromRawValue(const QString &raw)
-{
-    for (CodebookMode mode : {CodebookMode::cards, CodebookMode::whereItComesUp})
-        if (rawValue(mode) == raw)
-            return mode;
-    return std::nullopt;
-}
+QString rawValue(CodebookMode mode) { return modes.name(mode); }
+std::optional<CodebookMode> codebookModeFromRawValue(const QString &raw) { return modes.value(raw); }
 
 } // namespace velmora

@@ -1,18 +1,15 @@
 #include "app/study/inbox_tab.h"
 
+#include "app/study/raw_value_table.h"
+
 namespace velmora {
 
-QString rawValue(InboxTab tab)
-{
-    return tab == InboxTab::suggestions ? QStringLiteral("suggestions") : QStringLiteral("worthALook");
-}
+static constexpr RawValueTable<InboxTab, 2> tabs{{{
+    {InboxTab::suggestions, "suggestions"},
+    {InboxTab::worthALook, "worthALook"},
+}}};
 
-std::optional<InboxTab> inboxTabFromRawValue(const QString &raw)
-{
-    for (InboxTab tab : {InboxTab::suggestions, InboxTab::worthALook})
-        if (rawValue(tab) == raw)
-            return tab;
-    return std::nullopt;
-}
+QString rawValue(InboxTab tab) { return tabs.name(tab); }
+std::optional<InboxTab> inboxTabFromRawValue(const QString &raw) { return tabs.value(raw); }
 
 } // namespace velmora

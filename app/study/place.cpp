@@ -1,34 +1,23 @@
 #include "app/study/place.h"
 
+#include "app/study/raw_value_table.h"
+
 namespace velmora {
 
-QString rawValue(Place place)
-{
-    switch (place) {
-    case Place::inbox:
-        return QStringLiteral("inbox");
-    case Place::sessions:
-        return QStringLiteral("sessions");
-    case Place::codebook:
-        return QStringLiteral("codebook");
-    case Place::report:
-        return QStringLiteral("report");
-    }
-    Q_UNREACHABLE();
-}
+static constexpr RawValueTable<Place, 4> places{{{
+    {Place::inbox, "inbox"},
+    {Place::sessions, "sessions"},
+    {Place::codebook, "codebook"},
+    {Place::report, "report"},
+}}};
 
-std::optional<Place> placeFromRawValue(const QString &raw)
-{
-    for (Place place : allPlaces())
-        if (rawValue(place) == raw)
-            return place;
-    return std::nullopt;
-}
+QString rawValue(Place place) { return places.name(place); }
+std::optional<Place> placeFromRawValue(const QString &raw) { return places.value(raw); }
 
 const QList<Place> &allPlaces()
 {
-    static const QList<Place> places = {Place::inbox, Place::sessions, Place::codebook, Place::report};
-    return places;
+    static const QList<Place> all = {Place::inbox, Place::sessions, Place::codebook, Place::report};
+    return all;
 }
 
 } // namespace velmora

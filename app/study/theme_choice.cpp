@@ -1,28 +1,17 @@
 #include "app/study/theme_choice.h"
 
+#include "app/study/raw_value_table.h"
+
 namespace velmora {
 
-QString rawValue(ThemeChoice choice)
-{
-    switch (choice) {
-    case ThemeChoice::thisMac:
-        return QStringLiteral("thisMac");
-    case ThemeChoice::appleCloud:
-        return QStringLiteral("appleCloud");
-    case ThemeChoice::localModel:
-        return QStringLiteral("localModel");
-    case ThemeChoice::ownAccount:
-        return QStringLiteral("ownAccount");
-    }
-    Q_UNREACHABLE();
-}
+static constexpr RawValueTable<ThemeChoice, 4> choices{{{
+    {ThemeChoice::thisMac, "thisMac"},
+    {ThemeChoice::appleCloud, "appleCloud"},
+    {ThemeChoice::localModel, "localModel"},
+    {ThemeChoice::ownAccount, "ownAccount"},
+}}};
 
-std::optional<ThemeChoice> themeChoiceFromRawValue(const QString &raw)
-{
-    for (ThemeChoice choice : {ThemeChoice::thisMac, ThemeChoice::appleCloud, ThemeChoice::localModel, ThemeChoice::ownAccount})
-        if (rawValue(choice) == raw)
-            return choice;
-    return std::nullopt;
-}
+QString rawValue(ThemeChoice choice) { return choices.name(choice); }
+std::optional<ThemeChoice> themeChoiceFromRawValue(const QString &raw) { return choices.value(raw); }
 
 } // namespace velmora
