@@ -299,6 +299,15 @@ TEST(Suggester, SuggestCodesWithItsInstructionsAndAssemblesEveryRun)
     EXPECT_EQ(idsOf(model->coded[3].chunk), (QList<int>{3, 4, 5}));
     EXPECT_EQ(placed(s), (QList<Placed>{{3, QStringLiteral("Unreliable buses"), QStringLiteral("never know when the bus will come")}}));
     EXPECT_TRUE(s.declinedTurns.isEmpty());
+
+    // The codebook lends its first theme as the example label.
+    Transcript german = commute;
+    german.language = QStringLiteral("de");
+    const Codebook codebook{1, {Theme{QStringLiteral("T1"), QStringLiteral("Warten"), QString(), std::nullopt}}};
+    model->coded.clear();
+    Suggester(model, 870, 1).suggest(german, codebook);
+    ASSERT_FALSE(model->coded.isEmpty());
+    EXPECT_TRUE(model->coded[0].instructions.endsWith(QStringLiteral("for example: Warten.")));
 }
 
 TEST(Suggester, AssemblyPlacesTidiesAndMerges)
