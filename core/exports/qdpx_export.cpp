@@ -239,9 +239,14 @@ QList<Zip::Entry> ProjectWriter::files()
                + attribute("creationDateTime", m_time) + QLatin1String(">\n");
     project += QLatin1String("<Users><User") + attribute("guid", m_user) + attribute("name", QStringLiteral("Researcher"))
                + QLatin1String("/></Users>\n");
-    project += QLatin1String("<CodeBook><Codes>\n") + codesXml + QLatin1String("\n</Codes></CodeBook>\n");
-    project += QLatin1String("<Cases>\n") + cases.join(QLatin1Char('\n')) + QLatin1String("\n</Cases>\n");
-    project += QLatin1String("<Sources>") + sources + QLatin1String("\n</Sources>");
+    // The schema wants at least one child in each of these; a study without
+    // themes or transcripts leaves the element out rather than write it empty.
+    if (!codesXml.isEmpty())
+        project += QLatin1String("<CodeBook><Codes>\n") + codesXml + QLatin1String("\n</Codes></CodeBook>\n");
+    if (!cases.isEmpty())
+        project += QLatin1String("<Cases>\n") + cases.join(QLatin1Char('\n')) + QLatin1String("\n</Cases>\n");
+    if (!sources.isEmpty())
+        project += QLatin1String("<Sources>") + sources + QLatin1String("\n</Sources>");
     if (!m_notes.isEmpty())
         project += QLatin1String("\n<Notes>") + m_notes + QLatin1String("\n</Notes>");
     for (const QString &id : std::as_const(projectNotes))

@@ -53,7 +53,7 @@ QString styles()
         xml += QLatin1String("<w:style w:type=\"paragraph\" w:styleId=\"Heading") + n + QLatin1String("\"><w:name w:val=\"heading ") + n
                + QLatin1String("\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
                                "<w:pPr><w:keepNext/><w:spacing w:before=\"360\" w:after=\"120\"/><w:outlineLvl w:val=\"")
-               + QString::number(level - 1) + QLatin1String("\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"")
+               + QString::number(level - 1) + QLatin1String("\"/></w:pPr><w:rPr><w:sz w:val=\"")
                + QString::number(headingSizes[level - 1]) + QLatin1String("\"/></w:rPr></w:style>");
     }
     xml += QLatin1String("<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/><w:basedOn w:val=\"Normal\"/>"

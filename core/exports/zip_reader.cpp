@@ -73,7 +73,9 @@ ZipReader::ZipReader(QByteArray archive)
     const qint64 count = readU16(m_archive, end + 10);
     const qint64 directorySize = readU32(m_archive, end + 12);
     const qint64 directoryOffset = readU32(m_archive, end + 16);
-    if (directoryOffset == 0xFFFFFFFF || count == 0xFFFF)
+    // A 64-bit archive puts its locator just before the end record; a count
+    // of 65,535 alone is an ordinary full archive.
+    if (end >= 20 && readU32(m_archive, end - 20) == 0x07064B50)
         throw ZipError(ZipError::Kind::unsupported, QStringLiteral("The archive uses the 64-bit extension."));
     need(m_archive, directoryOffset, directorySize, "central directory");
 
