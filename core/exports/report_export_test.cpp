@@ -1,8 +1,8 @@
 #include "core/exports/report_export.h"
 
-#include "core/exports/document_renderer.h"
 #include "core/exports/testing/export_fixtures.h"
 #include "core/exports/testing/golden.h"
+#include "core/exports/testing/recording_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,29 +103,11 @@ TEST(ReportExportWebPage, PiecesOfThePage)
     contains(ReportExport::webPage(handKept, {}), QStringLiteral("<span>P2 \u00B7 </span></li>"));
 }
 
-// Records what the renderer is handed, as the platform's would read it.
-class RecordingRenderer : public DocumentRenderer {
-public:
-    StyledText styledText(const QString &html) const override
-    {
-        pages.append(html);
-        return {{StyledText::Block{StyledText::Kind::paragraph, 0, 0, false, {{QStringLiteral("text")}}}}};
-    }
-    QByteArray pdf(const QString &html, const QString &title) const override
-    {
-        pages.append(html);
-        titles.append(title);
-        return "%PDF";
-    }
-    mutable QStringList pages;
-    mutable QStringList titles;
-};
-
 TEST(ReportExportFiles, WordAndPdfAreMadeFromThePage)
 {
     const ReportDocument report = testing_support::exportReport(testing_support::exportStudy());
     const QMap<QString, QString> key{{QStringLiteral("Rest"), QStringLiteral("P9")}};
-    const RecordingRenderer renderer;
+    const testing_support::RecordingRenderer renderer;
     EXPECT_TRUE(ReportExport::word(report, key, renderer).startsWith("PK\x03\x04"));
     EXPECT_EQ(ReportExport::pdf(report, key, renderer), "%PDF");
     ASSERT_EQ(renderer.pages.size(), 2);
