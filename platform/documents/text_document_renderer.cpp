@@ -105,7 +105,9 @@ QByteArray TextDocumentRenderer::pdf(const QString &html, const QString &title) 
         // One device pixel to the point: the page's CSS pixels then come out
         // at the sizes the web page shows.
         writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        // Qt's PDF pages measure whole points, so A4 comes out as 595 by 842;
+        // the text frame keeps the exact size below.
+        writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(sideInset, topInset, sideInset, topInset), QPageLayout::Point);
 
         const std::unique_ptr<QTextDocument> document = readPage(html);
