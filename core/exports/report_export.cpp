@@ -17,6 +17,10 @@ namespace velmora {
 // goes in as it stands: a "\1" or "$" in it is no reference to a match.
 static QString replaced(const QString &text, const QString &name, const QString &code)
 {
+    // Most texts hold no name at all; the search is far cheaper than
+    // building the pattern.
+    if (!text.contains(name))
+        return text;
     // Word boundaries by Unicode properties, so that a name ending in "ë"
     // or written in another script still has a boundary after it. The
     // engine's own \b leaves combining marks out of words, so a name ending
