@@ -102,18 +102,10 @@ TEST(StudyTablesXlsx, AWellFormedOneSheetPackage)
     const QString name = QString(39, QLatin1Char('x')) + QStringLiteral("\U0001F600"); // 40 characters
     const QByteArray bytes = StudyTables::xlsx(name, rows, {26, 8.5, 0.1});
 
-    const auto test = testing_support::runOnFile(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("%FILE%")}, bytes,
-                                                 QStringLiteral("t.xlsx"));
-    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
-
+    const QStringList paths = testing_support::expectWellFormedPackage(bytes, QStringLiteral("t.xlsx"));
     const ZipReader reader(bytes);
-    QStringList paths;
-    for (const ZipReader::Entry &entry : reader.entries()) {
-        paths.append(entry.path);
-        const auto lint = xmllint(reader.data(entry));
-        EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
-        EXPECT_TRUE(reader.data(entry).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<"));
-    }
+    for (const ZipReader::Entry &entry : reader.entries())
+        EXPECT_TRUE(reader.data(entry).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<")) << entry.path.toStdString();
     EXPECT_EQ(paths, (QStringList{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                                   "xl/styles.xml", "xl/worksheets/sheet1.xml"}));
 

@@ -33,16 +33,8 @@ TEST(WordDocument, AWellFormedPackageOfTheStyledText)
     }};
     const QByteArray bytes = WordDocument::bytes(text);
 
-    const auto test = testing_support::runOnFile(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("%FILE%")}, bytes,
-                                                 QStringLiteral("t.docx"));
-    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    const QStringList paths = testing_support::expectWellFormedPackage(bytes, QStringLiteral("t.docx"));
     const ZipReader reader(bytes);
-    QStringList paths;
-    for (const ZipReader::Entry &entry : reader.entries()) {
-        paths.append(entry.path);
-        const auto lint = testing_support::xmllint(reader.data(entry));
-        EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
-    }
     EXPECT_EQ(paths, (QStringList{"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels",
                                   "word/styles.xml", "word/numbering.xml"}));
 

@@ -38,18 +38,6 @@ QMap<QString, QString> pdfInfo(const QByteArray &pdf)
     return fields;
 }
 
-void expectWellFormedPackage(const QByteArray &docx)
-{
-    const auto test = testing_support::runOnFile(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("%FILE%")}, docx,
-                                                 QStringLiteral("out.docx"));
-    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
-    const ZipReader reader(docx);
-    for (const ZipReader::Entry &entry : reader.entries()) {
-        const auto lint = testing_support::xmllint(reader.data(entry));
-        EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
-    }
-}
-
 TEST(TextDocumentRenderer, ReadsTheReportPageAsStyledText)
 {
     const ReportDocument report = testing_support::exportReport(testing_support::exportStudy());
@@ -93,7 +81,7 @@ TEST(TextDocumentRenderer, WordDocumentsOfTheReportAndCodebook)
     const TextDocumentRenderer renderer;
 
     const QByteArray report = ReportExport::word(testing_support::exportReport(study), zoeKey, renderer);
-    expectWellFormedPackage(report);
+    testing_support::expectWellFormedPackage(report, QStringLiteral("report.docx"));
     const QString document = QString::fromUtf8(*ZipReader(report).file(QStringLiteral("word/document.xml")));
     for (const char *piece : {"<w:pStyle w:val=\"Heading1\"/>", "Rest &amp; what &quot;counts&quot;", "<w:numId w:val=\"1\"/>",
                               "Made with Velmora. Every claim links to what people said."})
@@ -101,7 +89,7 @@ TEST(TextDocumentRenderer, WordDocumentsOfTheReportAndCodebook)
     EXPECT_FALSE(document.contains(QString::fromUtf8("Zoë")));
 
     const QByteArray codebook = StudyTables::codebookWord(study, zoeKey, renderer);
-    expectWellFormedPackage(codebook);
+    testing_support::expectWellFormedPackage(codebook, QStringLiteral("codebook.docx"));
     const QString codebookXml = QString::fromUtf8(*ZipReader(codebook).file(QStringLiteral("word/document.xml")));
     for (const char *piece : {"<w:pStyle w:val=\"Heading2\"/>", "<w:pStyle w:val=\"Quote\"/>", "<w:i/><w:iCs/>",
                               "How do nurses rest?", "<w:color w:val=\"555555\"/><w:sz w:val=\"20\"/>"})

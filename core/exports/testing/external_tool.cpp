@@ -1,10 +1,13 @@
 #include "core/exports/testing/external_tool.h"
 
+#include "core/exports/zip_reader.h"
 #include "core/test_support/test_paths.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace velmora::testing_support {
 
@@ -36,6 +39,20 @@ ToolRun xmllint(const QByteArray &xml, const QString &schemaFixture)
         arguments << QStringLiteral("--schema") << fixturePath(schemaFixture);
     arguments << QStringLiteral("%FILE%");
     return runOnFile(QStringLiteral("xmllint"), arguments, xml, QStringLiteral("part.xml"));
+}
+
+QStringList expectWellFormedPackage(const QByteArray &package, const QString &fileName)
+{
+    const ToolRun test = runOnFile(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("%FILE%")}, package, fileName);
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    const ZipReader reader(package);
+    QStringList paths;
+    for (const ZipReader::Entry &entry : reader.entries()) {
+        paths.append(entry.path);
+        const ToolRun lint = xmllint(reader.data(entry));
+        EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
+    }
+    return paths;
 }
 
 } // namespace velmora::testing_support

@@ -22,4 +22,9 @@ ToolRun runOnFile(const QString &program, QStringList arguments, const QByteArra
 // among the committed fixtures.
 ToolRun xmllint(const QByteArray &xml, const QString &schemaFixture = {});
 
+// Checks an Office Open XML package as another program would open it:
+// `unzip -t` passes and every part is well-formed XML. Returns the parts'
+// paths in archive order.
+QStringList expectWellFormedPackage(const QByteArray &package, const QString &fileName);
+
 } // namespace velmora::testing_support
