@@ -142,8 +142,9 @@ TEST(ThemeEngine, FileSortsThenChecksEachUnconfirmedExcerpt)
         numberReply(2), choiceReply(QStringLiteral("no"), 0.005),    // 4
         numberReply(1), noAnswer(0.001),                             // 5
         numberReply(2), choiceReply(QStringLiteral("yes")),          // 6
+        numberReply(3),                                              // 7: out of range
     });
-    const QList<Excerpt> given = {confirmed, unplaced, excerpt(3), excerpt(4), declinedMark, excerpt(6)};
+    const QList<Excerpt> given = {confirmed, unplaced, excerpt(3), excerpt(4), declinedMark, excerpt(6), excerpt(7)};
     const ThemeEngine::Filed filed = ThemeEngine(model).file(given, codebook, question);
 
     ASSERT_EQ(filed.excerpts.size(), given.size());
@@ -157,8 +158,9 @@ TEST(ThemeEngine, FileSortsThenChecksEachUnconfirmedExcerpt)
         {trust.id, ExcerptState::worthALook},
         {cost.id, ExcerptState::suggested},
         {trust.id, ExcerptState::suggested},
+        {std::nullopt, ExcerptState::notFiled},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i + 1);
         Excerpt want = given[i + 1];
         want.themeID = expected[i].theme;
@@ -167,7 +169,7 @@ TEST(ThemeEngine, FileSortsThenChecksEachUnconfirmedExcerpt)
         EXPECT_EQ(filed.excerpts[i + 1], want);
     }
     EXPECT_DOUBLE_EQ(filed.costUSD, 0.036);
-    ASSERT_EQ(model->asked.size(), 9);
+    ASSERT_EQ(model->asked.size(), 10);
     EXPECT_EQ(model->asked[1].shape, AnswerShape::themeNumber(2));
     EXPECT_EQ(model->asked[2].shape, fitChoices);
     EXPECT_TRUE(model->asked[2].prompt.startsWith(QStringLiteral("Theme: Cost: money worries\n")));
