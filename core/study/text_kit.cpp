@@ -245,6 +245,11 @@ bool TextKit::isUppercase(char32_t scalar)
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_UPPERCASE);
 }
 
+bool TextKit::isCased(char32_t scalar)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_CASED);
+}
+
 char32_t TextKit::firstScalar(QStringView text)
 {
     if (text.isEmpty())

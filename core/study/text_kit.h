@@ -77,6 +77,9 @@ public:
     static bool isWhiteSpace(char32_t scalar);
     // The Uppercase property.
     static bool isUppercase(char32_t scalar);
+    // The Cased property: letters that have a case (upper, lower or title).
+    // Letters of scripts without case (CJK, Arabic, Devanagari) are not.
+    static bool isCased(char32_t scalar);
     // The first scalar of a text, or 0 for the empty text.
     static char32_t firstScalar(QStringView text);
 
