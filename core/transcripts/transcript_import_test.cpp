@@ -1,8 +1,13 @@
 #include "core/transcripts/transcript_import.h"
 
+#include "core/study/text_kit.h"
 #include "core/test_support/test_paths.h"
+#include "core/transcripts/transcript_text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -306,4 +311,110 @@ TEST(TranscriptImport, interviewerAndNames)
     const TranscriptImport::Result single = TranscriptImport::parse(QStringLiteral("Lena: Why?"), QString(), QString());
     EXPECT_EQ(single.transcript.turns[0].speaker, SpeakerRole::participant);
     EXPECT_EQ(speakersOf("Anna: a\nAnna: b\nBen: c"), (QStringList{"Anna", "Ben"}));
+}
+
+namespace {
+
+QString importFixturePath(const QString &name)
+{
+    return testing_support::fixturePath(QStringLiteral("core/transcripts/testdata/import/") + name);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A result as the golden files write it: the three lists, then one line per
+// turn with its role, its start in seconds ("-" for none) and its text.
+QString described(const TranscriptImport::Result &result)
+{
+    QStringList lines{QStringLiteral("speakers: ") + result.speakers.join(QStringLiteral(" | ")),
+                      QStringLiteral("names: ") + result.names.join(QStringLiteral(" | ")),
+                      QStringLiteral("participantNames: ") + result.participantNames.join(QStringLiteral(" | "))};
+    for (const Turn &turn : result.transcript.turns) {
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(turn.speaker == SpeakerRole::interviewer ? QStringLiteral("I") : QStringLiteral("P"),
+                              turn.start ? QString::number(*turn.start) : QStringLiteral("-"), turn.text));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// The words a reader sees in a file, found without the importer: every line
+// but those of WebVTT's header, NOTE, STYLE and REGION blocks, cue timings
+// and the identifiers before them, with the markup cut out and the common
+// character references decoded.
+QStringList spokenWords(const QString &text)
+{
+    QStringList words;
+    const QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")));
+    static const QRegularExpression metadata(QStringLiteral("^\\s*(WEBVTT|NOTE|STYLE|REGION)(\\s|$)"));
+    static const QRegularExpression markup(QStringLiteral("<rt>.*?</rt>|<[^>]*>|\\{\\\\[^}]*\\}"));
+    static const QRegularExpression stamp(QStringLiteral("^\\s*[\\[(]?\\d+(:\\d+)+([.,]\\d+)?[\\])]?"));
+    for (const QString &block : blocks) {
+        if (metadata.match(block).hasMatch())
+            continue;
+        const QStringList lines = block.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(u"-->") || (i + 1 < lines.size() && lines[i + 1].contains(u"-->")))
+                continue;
+            QString line = lines[i];
+            line.remove(markup).remove(stamp);
+            line.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            for (const TextRange &word : TextKit::words(line))
+                words.append(line.sliced(word.start, word.length()));
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+// Files as the programs that make them write them. Each has a golden
+// `.expected` beside it; over all of them, no word a reader sees is lost, no
+// markup, header or cue identifier reaches a turn, and every voice tag is a
+// speaker.
+TEST(TranscriptImport, readsFilesAsOtherProgramsWriteThem)
+{
+    const QDir folder(importFixturePath(QString()));
+    const QStringList files = folder.entryList({QStringLiteral("*.vtt"), QStringLiteral("*.srt"), QStringLiteral("*.txt")},
+                                               QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 8);
+    static const QRegularExpression voiceTag(QStringLiteral("<v(?:\\.[^\\s>]*)?\\s+([^>]+)>"));
+    static const QRegularExpression leftover(
+        QStringLiteral("<[/a-zA-Z0-9]|&[a-zA-Z]+;|&#|\\{\\\\|-->|\uFEFF|WEBVTT|::cue|regionanchor|Kind:"));
+    static const QRegularExpression identifier(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}|^intro$"));
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<QString> text = TranscriptText::decode(readBytes(folder.filePath(name)));
+        ASSERT_TRUE(text);
+        const TranscriptImport::Result result = TranscriptImport::parse(*text, QStringLiteral("en"), QString());
+        const std::optional<QString> expected = TranscriptText::decode(readBytes(folder.filePath(name + ".expected")));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(described(result).toStdString(), expected->toStdString());
+
+        QSet<QString> kept;
+        for (const QString &speaker : result.speakers) {
+            for (const TextRange &word : TextKit::words(speaker))
+                kept.insert(speaker.sliced(word.start, word.length()));
+        }
+        for (const Turn &turn : result.transcript.turns) {
+            EXPECT_FALSE(leftover.match(turn.text).hasMatch()) << turn.text.toStdString();
+            for (const QString &line : text->split(u'\n')) {
+                if (identifier.match(line.trimmed()).hasMatch()) {
+                    EXPECT_FALSE(turn.text.contains(line.trimmed())) << turn.text.toStdString();
+                }
+            }
+            for (const TextRange &word : TextKit::words(turn.text))
+                kept.insert(turn.text.sliced(word.start, word.length()));
+        }
+        for (const QString &word : spokenWords(*text))
+            EXPECT_TRUE(kept.contains(word)) << "lost: " << word.toStdString();
+        for (auto match = voiceTag.globalMatch(*text); match.hasNext();) {
+            const QString voice = match.next().captured(1).simplified();
+            EXPECT_TRUE(result.speakers.contains(voice)) << voice.toStdString();
+        }
+    }
 }
