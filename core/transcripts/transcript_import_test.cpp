@@ -233,6 +233,28 @@ TEST(TranscriptImport, leadingTimeAndLabel)
         {"\u201CQuote: yes", std::nullopt},
         {"Abcdefghijklmnopqrstuvwxyzabcde: yes", std::nullopt},
         {"no colon here", std::nullopt},
+        // Real names: titles, initials, particles, scripts without case.
+        {"Dr. Chen: yes", std::pair{QStringLiteral("Dr. Chen"), QStringLiteral("yes")}},
+        {"Mr. Smith: yes", std::pair{QStringLiteral("Mr. Smith"), QStringLiteral("yes")}},
+        {"A.J. Lopez: yes", std::pair{QStringLiteral("A.J. Lopez"), QStringLiteral("yes")}},
+        {"St. John: yes", std::pair{QStringLiteral("St. John"), QStringLiteral("yes")}},
+        {"Neil deGrasse Tyson: yes", std::pair{QStringLiteral("Neil deGrasse Tyson"), QStringLiteral("yes")}},
+        {"Ana de la Cruz: yes", std::pair{QStringLiteral("Ana de la Cruz"), QStringLiteral("yes")}},
+        {"Dr. Ana de la Cruz: yes", std::pair{QStringLiteral("Dr. Ana de la Cruz"), QStringLiteral("yes")}},
+        {"李明: 是的", std::pair{QStringLiteral("李明"), QStringLiteral("是的")}},
+        {"محمد علي: yes", std::pair{QStringLiteral("محمد علي"), QStringLiteral("yes")}},
+        {"Interviewer1: hi", std::pair{QStringLiteral("Interviewer1"), QStringLiteral("hi")}},
+        {"interviewer 2: hi", std::pair{QStringLiteral("interviewer 2"), QStringLiteral("hi")}},
+        {"Interviewee: hi", std::pair{QStringLiteral("Interviewee"), QStringLiteral("hi")}},
+        // What still is no name.
+        {"de la Cruz: yes", std::nullopt},
+        {"Ana de: yes", std::nullopt},
+        {"Ana de la Cruz Lopez Diaz: yes", std::nullopt},
+        {"Anna... Well: yes", std::nullopt},
+        {".Net: yes", std::nullopt},
+        {"Room 10.5: yes", std::nullopt},
+        {"interviewers: hi", std::nullopt},
+        {"interviewer two: hi", std::nullopt},
     };
     for (const auto &c : labels) {
         SCOPED_TRACE(c.line);
@@ -297,6 +319,12 @@ TEST(TranscriptImport, interviewerAndNames)
          {"Lena", "Omar"}, {"Omar"}},
         {"one speaker: no interviewer", "Lena: Why?\nLena: How?", {"Lena"}, {"Lena"}, {"Lena"}},
         {"no labels at all", "just some words\n\nand more", {}, {}, {}},
+        {"a numbered interviewer is the interviewer and no name", "Lena: Why?\nInterviewer1: Fine.",
+         {"Lena", "Interviewer1"}, {"Lena"}, {"Lena"}},
+        {"numbered and named roles are not names", "Interviewer 2: Why?\nInterviewee: Fine.\nParticipant3: Yes.",
+         {"Interviewer 2", "Interviewee", "Participant3"}, {}, {}},
+        {"a name in a script without case is a name", "Lena: Why?\n\u674E\u660E: Fine.",
+         {"Lena", "\u674E\u660E"}, {"Lena", "\u674E\u660E"}, {"\u674E\u660E"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,6 +333,9 @@ TEST(TranscriptImport, interviewerAndNames)
         EXPECT_EQ(result.names, c.names);
         EXPECT_EQ(result.participantNames, c.participantNames);
     }
+    const TranscriptImport::Result numbered
+        = TranscriptImport::parse(QStringLiteral("Lena: Why?\nInterviewer1: Fine."), QString(), QString());
+    EXPECT_EQ(numbered.transcript.turns[1].speaker, SpeakerRole::interviewer);
     const TranscriptImport::Result none = TranscriptImport::parse(QStringLiteral("just words\n\nWhy?"), QString(), QString());
     for (const Turn &turn : none.transcript.turns)
         EXPECT_EQ(turn.speaker, SpeakerRole::participant);
@@ -416,5 +447,123 @@ TEST(TranscriptImport, readsFilesAsOtherProgramsWriteThem)
             const QString voice = match.next().captured(1).simplified();
             EXPECT_TRUE(result.speakers.contains(voice)) << voice.toStdString();
         }
+    }
+}
+
+namespace {
+
+QString cueText(const char *payload)
+{
+    return QStringLiteral("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n") + QString::fromUtf8(payload) + u'\n';
+}
+
+} // namespace
+
+TEST(TranscriptImport, cueTextLosesItsMarkup)
+{
+    const struct {
+        const char *name;
+        const char *payload;
+        const char *text;
+    } cases[] = {
+        {"styles", "<i>Hello</i> <b>there</b>, <u>you</u>", "Hello there, you"},
+        {"classes and timestamps", "so<00:00:01.520><c> today</c><00:00:01.880><c.colorE5E5E5> we</c>", "so today we"},
+        {"language", "<lang en-GB>colour</lang> and <lang fr>couleur</lang>", "colour and couleur"},
+        {"ruby keeps the base text", "<ruby>\u6F22<rt>\u304B\u3093</rt>\u5B57<rt>\u3058</rt></ruby>\u3067\u3059",
+         "\u6F22\u5B57\u3067\u3059"},
+        {"named references", "fish &amp; chips &lt;3 &gt; &quot;ok&quot;", "fish & chips <3 > \"ok\""},
+        {"no-break space is a space", "a&nbsp;b", "a b"},
+        {"direction marks", "&lrm;abc&rlm;", "\u200Eabc\u200F"},
+        {"numeric references", "caf&#233; &#x1F600; &#X41; &#0; &#xD800; &#99999999;",
+         "caf\u00E9 \U0001F600 A \uFFFD \uFFFD \uFFFD"},
+        {"a decoded tag is text", "&lt;i&gt;not italic&lt;/i&gt;", "<i>not italic</i>"},
+        {"an ampersand that is no reference", "AT&T, Q&A &unknown; & more", "AT&T, Q&A &unknown; & more"},
+        {"SRT font and placement codes", "{\\an8}<font color=\"#ffff00\" face=\"Arial\">Top</font> {\\i1}line",
+         "Top line"},
+        {"upper-case SRT tags", "<I>shout</I> <FONT COLOR=red>red</FONT>", "shout red"},
+        {"angle brackets that open no tag", "I <3 it, a < b and <laughs> too", "I <3 it, a < b and <laughs> too"},
+        {"a line break tag", "one<br/>two", "one two"},
+        {"a label inside markup", "<i>Anna:</i> fine, thanks", "fine, thanks"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result = TranscriptImport::parse(cueText(c.payload), QString(), QString());
+        ASSERT_EQ(result.transcript.turns.size(), 1);
+        EXPECT_EQ(result.transcript.turns[0].text, QString::fromUtf8(c.text));
+    }
+    // Plain transcripts are no cue text: what looks like markup stays.
+    const TranscriptImport::Result plain
+        = TranscriptImport::parse(QStringLiteral("Anna: <i>sic</i> &amp; {\\an8}"), QString(), QString());
+    EXPECT_EQ(plain.transcript.turns[0].text, QStringLiteral("<i>sic</i> &amp; {\\an8}"));
+}
+
+TEST(TranscriptImport, voiceTagsNameTheirSpeakers)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        QStringList speakers;
+        QList<ExpectedTurn> turns;
+    } cases[] = {
+        {"classes before the name, runs of space in it",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v.loud.first   Boss  Man >Quiet!</v>\n", {"Boss Man"}, {{P, 1, "Quiet!"}}},
+        {"a reference in the name", "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Tom &amp; Jerry>Hi\n", {"Tom & Jerry"},
+         {{P, 1, "Hi"}}},
+        {"two voices on one line, each with the cue's start",
+         "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>Why?</v> <v Ben>Because.</v>\n", {"Ana", "Ben"},
+         {{I, 5, "Why?"}, {P, 5, "Because."}}},
+        {"a voice's lines run on until the next voice",
+         "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>Why did\nit stop?\n<v Ben>It ran\nout.\n", {"Ana", "Ben"},
+         {{I, 5, "Why did it stop?"}, {P, 5, "It ran out."}}},
+        {"a voice tag alone on its line", "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>\nHello there\n", {"Ana"},
+         {{P, 5, "Hello there"}}},
+        {"a voice with nothing said is no turn",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana></v>\n\n00:03.000 --> 00:04.000\n<v Ben>Hi\n", {"Ben"},
+         {{P, 3, "Hi"}}},
+        {"the label rules do not apply to voice tags",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v the caller, again?>Hello: is this on?\n", {"the caller, again?"},
+         {{P, 1, "Hello: is this on?"}}},
+        {"text after the voice span continues it",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana>One</v> two\n", {"Ana"}, {{P, 1, "One two"}}},
+        {"a voice tag without a name names nobody",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana>One\n\n00:03.000 --> 00:04.000\n<v>two\n", {"Ana"},
+         {{P, 1, "One two"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result = TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString());
+        EXPECT_EQ(result.speakers, c.speakers);
+        expectTurns(result.transcript, c.turns);
+    }
+}
+
+TEST(TranscriptImport, webVttBlocksIdentifiersAndTimings)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        QList<ExpectedTurn> turns;
+    } cases[] = {
+        {"style and region blocks",
+         "WEBVTT\n\nSTYLE\n::cue { color: red; }\nColor: blue\n\nREGION\nid:fred\nwidth:40%\n\n"
+         "00:01.000 --> 00:02.000 region:fred\nHello\n",
+         {{P, 1, "Hello"}}},
+        {"identifiers of any form",
+         "WEBVTT\n\nintro one\n00:01.000 --> 00:02.000\nHello\n\n"
+         "6f1f7a3c-2a8e-4b9a-9a51-0c3c6b0e8f21/12-0\n00:03.000 --> 00:04.000\nAnna: again\n",
+         {{P, 1, "Hello"}, {P, 3, "again"}}},
+        {"timings set off by tabs", "WEBVTT\n\n00:01.500\t-->\t00:02.000\nHello\n", {{P, 1.5, "Hello"}}},
+        {"timings against the arrow", "WEBVTT\n\n00:01.500-->00:02.000 align:start\nHello\n", {{P, 1.5, "Hello"}}},
+        {"a byte order mark before the header",
+         "\uFEFFWEBVTT\n\nNOTE\nnot speech\n\n00:01.000 --> 00:02.000\nHello\n", {{P, 1, "Hello"}}},
+        {"a text line before a timing without its empty line stays speech",
+         "1\n00:00:01,000 --> 00:00:02,000\nHello\nthere\n00:00:03,000 --> 00:00:04,000\nagain\n",
+         {{P, 1, "Hello there"}, {P, 3, "again"}}},
+        {"STYLE in an SRT file is speech", "1\n00:00:01,000 --> 00:00:02,000\nSTYLE\n", {{P, 1, "STYLE"}}},
+        {"STYLE in a plain file is speech", "STYLE\nis everything", {{P, std::nullopt, "STYLE is everything"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTurns(TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString()).transcript, c.turns);
     }
 }
