@@ -237,6 +237,9 @@ TextKit::NumericType TextKit::numericType(char32_t scalar)
 
 bool TextKit::isWhiteSpace(char32_t scalar)
 {
+    // The ASCII members, without a property lookup for most of any text.
+    if (scalar < 0x80)
+        return scalar == u' ' || (scalar >= 0x09 && scalar <= 0x0D);
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
 }
 
@@ -262,8 +265,10 @@ char32_t TextKit::firstScalar(QStringView text)
 
 bool TextKit::isIn(Spaces set, char32_t scalar)
 {
-    if (scalar == u'\t')
+    if (scalar == u'\t' || scalar == u' ')
         return true;
+    if (scalar < 0x80)
+        return set == Spaces::spacesAndNewlines && scalar >= 0x0A && scalar <= 0x0D;
     const int8_t category = u_charType(static_cast<UChar32>(scalar));
     if (category == U_SPACE_SEPARATOR)
         return true;
@@ -441,6 +446,33 @@ QStringList TextKit::splitAtWhiteSpace(QStringView text)
     if (length > pieceStart)
         pieces.append(text.sliced(pieceStart).toString());
     return pieces;
+}
+
+QString TextKit::simplified(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    const char16_t *units = text.utf16();
+    const qsizetype length = text.size();
+    qsizetype pieceStart = 0;
+    const auto appendPiece = [&](qsizetype end) {
+        if (end <= pieceStart)
+            return;
+        if (!out.isEmpty())
+            out += u' ';
+        out += text.sliced(pieceStart, end - pieceStart);
+    };
+    for (qsizetype at = 0; at < length;) {
+        const qsizetype here = at;
+        UChar32 scalar;
+        U16_NEXT(units, at, length, scalar);
+        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
+            continue;
+        appendPiece(here);
+        pieceStart = at;
+    }
+    appendPiece(length);
+    return out;
 }
 
 std::optional<QString> TextKit::decodeUtf8(QByteArrayView bytes)

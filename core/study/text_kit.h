@@ -119,6 +119,8 @@ public:
     // The pieces of a text between runs of white space (the White_Space
     // property, line breaks included), empty pieces left out.
     static QStringList splitAtWhiteSpace(QStringView text);
+    // Those pieces joined with single spaces.
+    static QString simplified(QStringView text);
 
     // --- UTF-8 -------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -52,12 +54,21 @@ bool startsLowerCase(QStringView word)
     return TextKit::isCased(scalar) && !TextKit::isUppercase(scalar);
 }
 
+// Whether every character of a text from `from` on is a digit (any Unicode
+// number), with the text's character bounds.
+bool digitsFrom(QStringView text, const QList<qsizetype> &bounds, qsizetype from)
+{
+    for (qsizetype i = from; i + 1 < bounds.size(); ++i) {
+        if (!isDigit(text.sliced(bounds[i])))
+            return false;
+    }
+    return true;
+}
+
 // Non-empty and made of digits (any Unicode number) only.
 bool isDigitsOnly(QStringView text)
 {
-    const QStringList characters = TextKit::characters(text);
-    return !characters.isEmpty()
-        && std::all_of(characters.cbegin(), characters.cend(), [](const QString &c) { return isDigit(c); });
+    return !text.isEmpty() && isDigit(text) && digitsFrom(text, TextKit::characterBounds(text), 0);
 }
 
 QString trimmedSpaces(QStringView text)
@@ -69,13 +80,13 @@ QString trimmedSpaces(QStringView text)
 // "participant 2" (given in lower case).
 bool isNumberedWord(const QString &lower, const QStringList &words)
 {
-    const QStringList characters = TextKit::characters(lower);
-    qsizetype end = characters.size();
-    while (end > 0 && isDigit(characters[end - 1]))
+    const QList<qsizetype> bounds = TextKit::characterBounds(lower);
+    qsizetype end = bounds.size() - 1;
+    while (end > 0 && isDigit(QStringView(lower).sliced(bounds[end - 1])))
         --end;
-    if (end == characters.size() || end == 0)
+    if (end == bounds.size() - 1 || end == 0)
         return false;
-    return words.contains(trimmedSpaces(characters.first(end).join(QString())));
+    return words.contains(trimmedSpaces(QStringView(lower).first(bounds[end])));
 }
 
 bool isInterviewerWord(const QString &label)
@@ -92,19 +103,43 @@ std::optional<double> timePiece(QStringView piece)
 {
     qsizetype digits = 0;
     qsizetype points = 0;
+    std::string number;
+    number.reserve(piece.size());
     for (QChar unit : piece) {
-        if (unit >= u'0' && unit <= u'9')
+        if (unit >= u'0' && unit <= u'9') {
             ++digits;
-        else if (unit == u'.')
+            number += char(unit.unicode());
+        } else if (unit == u'.' || unit == u',') {
+            // A comma is SRT's decimal point.
             ++points;
-        else
+            number += '.';
+        } else {
             return std::nullopt;
+        }
     }
     if (digits == 0 || points > 1)
         return std::nullopt;
-    bool ok = false;
-    const double value = piece.toDouble(&ok);
-    if (!ok)
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> timeOf(QStringView text)
+{
+    double value = 0;
+    int pieces = 0;
+    for (const QStringView piece : text.tokenize(u':', Qt::SkipEmptyParts)) {
+        if (++pieces > 3)
+            return std::nullopt;
+        const std::optional<double> number = timePiece(piece);
+        if (!number)
+            return std::nullopt;
+        value = value * 60 + *number;
+    }
+    // A run of digits too long for a double is no time either.
+    if (pieces < 2 || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -122,14 +157,16 @@ bool looksLikeName(const QString &label)
     if (TranscriptImport::roleWords().contains(lower) || lower.startsWith(u"speaker")
         || isNumberedWord(lower, TranscriptImport::roleWords()))
         return false;
-    const QStringList characters = TextKit::characters(label);
-    const bool holdsOther = std::any_of(characters.cbegin(), characters.cend(), [](const QString &c) {
-        return !isDigit(c) && !TextKit::isWhiteSpace(TextKit::firstScalar(c));
-    });
-    if (!holdsOther || characters.isEmpty() || !isCapital(characters.first()))
+    const QList<qsizetype> bounds = TextKit::characterBounds(label);
+    bool holdsOther = false;
+    for (qsizetype i = 0; i + 1 < bounds.size() && !holdsOther; ++i) {
+        const QStringView character = QStringView(label).sliced(bounds[i]);
+        holdsOther = !isDigit(character) && !TextKit::isWhiteSpace(TextKit::firstScalar(character));
+    }
+    if (!holdsOther || !isCapital(label))
         return false;
-    if (characters.first() == u"P"
-        && std::all_of(characters.cbegin() + 1, characters.cend(), [](const QString &c) { return isDigit(c); }))
+    // "P" followed only by digits numbers a participant.
+    if (bounds.size() > 1 && bounds[1] == 1 && label[0] == u'P' && digitsFrom(label, bounds, 1))
         return false;
     return true;
 }
@@ -245,20 +282,21 @@ std::optional<Tag> tagOf(QStringView inside)
 {
     if (inside.isEmpty())
         return std::nullopt;
-    if (isAsciiDigit(inside.front()) && TranscriptImport::time(inside.toString()))
+    if (isAsciiDigit(inside.front()) && timeOf(inside))
         return Tag{TagKind::other, {}};
     const bool closing = inside.front() == u'/';
     const QStringView rest = closing ? inside.sliced(1) : inside;
     qsizetype length = 0;
     while (length < rest.size() && isAsciiLetter(rest[length]))
         ++length;
-    const QString name = rest.first(length).toString().toLower();
-    static const QStringList known{QStringLiteral("b"),    QStringLiteral("c"),    QStringLiteral("i"),
-                                   QStringLiteral("u"),    QStringLiteral("v"),    QStringLiteral("s"),
-                                   QStringLiteral("lang"), QStringLiteral("ruby"), QStringLiteral("rt"),
-                                   QStringLiteral("font"), QStringLiteral("span"), QStringLiteral("br")};
-    if (!known.contains(name))
+    const QStringView written = rest.first(length);
+    static constexpr QStringView known[] = {u"b", u"c", u"i", u"u", u"v", u"s", u"lang", u"ruby", u"rt", u"font", u"span", u"br"};
+    const auto found = std::find_if(std::begin(known), std::end(known), [&](QStringView tag) {
+        return written.compare(tag, Qt::CaseInsensitive) == 0;
+    });
+    if (found == std::end(known))
         return std::nullopt;
+    const QStringView name = *found;
     if (length < rest.size()) {
         const QChar next = rest[length];
         if (next != u'.' && next != u'/' && !TextKit::isWhiteSpace(next.unicode()))
@@ -277,7 +315,7 @@ std::optional<Tag> tagOf(QStringView inside)
         qsizetype at = length;
         while (at < rest.size() && !TextKit::isWhiteSpace(rest[at].unicode()))
             ++at;
-        const QString annotation = TextKit::splitAtWhiteSpace(decodedReferences(rest.sliced(at))).join(u' ');
+        const QString annotation = TextKit::simplified(decodedReferences(rest.sliced(at)));
         return Tag{TagKind::voice, annotation};
     }
     if (name == u"rt")
@@ -298,8 +336,17 @@ QList<CueSpan> cueSpans(const QString &line)
         return spans;
     }
     bool inRubyText = false;
+    // Plain text runs up to the next character that may open markup.
+    static const auto opensMarkup = [](QChar c) { return c == u'<' || c == u'&' || c == u'{'; };
     for (qsizetype at = 0; at < line.size();) {
         const QChar c = line[at];
+        if (!opensMarkup(c)) {
+            const qsizetype end = std::find_if(line.cbegin() + at, line.cend(), opensMarkup) - line.cbegin();
+            if (!inRubyText)
+                spans.last().text += QStringView(line).sliced(at, end - at);
+            at = end;
+            continue;
+        }
         if (c == u'<') {
             const qsizetype close = line.indexOf(u'>', at + 1);
             const QStringView inside = close > at ? QStringView(line).sliced(at + 1, close - at - 1) : QStringView();
@@ -349,10 +396,13 @@ QList<CueSpan> cueSpans(const QString &line)
 // against the arrow or be set off by any white space.
 std::optional<double> cueStart(const QString &line)
 {
-    const QStringList pieces = TextKit::splitAtWhiteSpace(QStringView(line).first(line.indexOf(u"-->")));
-    if (pieces.isEmpty())
+    const QStringView before = QStringView(line).first(line.indexOf(u"-->"));
+    const auto isSpace = [](QChar c) { return TextKit::isWhiteSpace(c.unicode()); };
+    const auto from = std::find_if_not(before.begin(), before.end(), isSpace);
+    const auto to = std::find_if(from, before.end(), isSpace);
+    if (from == to)
         return std::nullopt;
-    return TranscriptImport::time(pieces.first());
+    return timeOf(QStringView(from, to));
 }
 
 // Whether `line` is `word` alone or `word` followed by a space or a tab.
@@ -367,22 +417,7 @@ bool startsBlock(const QString &line, QStringView word)
 
 std::optional<double> TranscriptImport::time(const QString &text)
 {
-    QString prepared = text;
-    prepared.replace(u',', u'.');
-    const QStringList pieces = prepared.split(u':', Qt::SkipEmptyParts);
-    if (pieces.size() < 2 || pieces.size() > 3)
-        return std::nullopt;
-    double value = 0;
-    for (const QString &piece : pieces) {
-        const std::optional<double> number = timePiece(piece);
-        if (!number)
-            return std::nullopt;
-        value = value * 60 + *number;
-    }
-    // A run of digits too long for a double is no time either.
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return timeOf(text);
 }
 
 std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QString &line)
@@ -477,8 +512,16 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     const bool isCueFile = prepared.contains(u"-->");
 
     QStringList lines = prepared.split(u'\n');
-    for (QString &line : lines)
-        line = trimmedSpaces(line);
+    for (QString &line : lines) {
+        if (!line.isEmpty() && (TextKit::isIn(TextKit::Spaces::spaces, line.front().unicode())
+                                || TextKit::isIn(TextKit::Spaces::spaces, line.back().unicode())))
+            line = trimmedSpaces(line);
+    }
+    QList<bool> isTiming(lines.size() + 1, false);
+    if (isCueFile) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            isTiming[i] = lines[i].contains(u"-->");
+    }
     const auto firstText = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) { return !l.isEmpty(); });
     const bool isWebVtt = isCueFile && firstText != lines.cend() && startsBlock(*firstText, u"WEBVTT");
 
@@ -527,7 +570,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
             && (startsBlock(line, u"NOTE") || startsBlock(line, u"STYLE") || startsBlock(line, u"REGION")))
             inMetadataBlock = true;
         if (inMetadataBlock) {
-            if (!line.contains(u"-->"))
+            if (!isTiming[i])
                 continue;
             inMetadataBlock = false;
         }
@@ -537,7 +580,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
             readLine(line, std::nullopt);
             continue;
         }
-        if (line.contains(u"-->")) {
+        if (isTiming[i]) {
             pendingStart = cueStart(line);
             cueStartTime = pendingStart;
             newBlock = true;
@@ -546,8 +589,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
         // A cue's identifier, the line before its timing: a number in SRT,
         // often a UUID from meeting tools. Digits right before a timing are
         // a cue number even where the empty line before them is missing.
-        const bool beforeTiming = i + 1 < lines.size() && lines[i + 1].contains(u"-->");
-        if (beforeTiming && (startsABlock || isDigitsOnly(line)))
+        if (isTiming[i + 1] && (startsABlock || isDigitsOnly(line)))
             continue;
         for (CueSpan &span : cueSpans(line)) {
             if (span.voice) {
@@ -566,7 +608,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     // left with no text (a voice tag and nothing said) holds no turn.
     QList<Entry> joined;
     for (Entry &entry : entries) {
-        QString words = TextKit::splitAtWhiteSpace(entry.text).join(u' ');
+        QString words = TextKit::simplified(entry.text);
         if (words.isEmpty())
             continue;
         if (!joined.isEmpty() && entry.speaker && joined.last().speaker && *entry.speaker == *joined.last().speaker) {
