@@ -76,6 +76,14 @@ QString trimmedSpaces(QStringView text)
     return TextKit::trimmed(text, TextKit::Spaces::spaces);
 }
 
+// The same for a text that most often has nothing to trim, without copying it.
+void trimSpaces(QString &text)
+{
+    const auto isSpace = [](QChar unit) { return TextKit::isIn(TextKit::Spaces::spaces, unit.unicode()); };
+    if (!text.isEmpty() && (isSpace(text.front()) || isSpace(text.back())))
+        text = trimmedSpaces(text);
+}
+
 // One of `words` followed by a number, as in "interviewer1" or
 // "participant 2" (given in lower case).
 bool isNumberedWord(const QString &lower, const QStringList &words)
@@ -388,7 +396,7 @@ QList<CueSpan> cueSpans(const QString &line)
         ++at;
     }
     for (CueSpan &span : spans)
-        span.text = trimmedSpaces(span.text);
+        trimSpaces(span.text);
     return spans;
 }
 
@@ -424,7 +432,7 @@ std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QS
 {
     // Most lines begin with a letter: no stamp, and no need to find the
     // line's characters.
-    if (line.isEmpty() || (line[0] != u'[' && line[0] != u'(' && !isDigit(line)))
+    if (line.isEmpty() || isAsciiLetter(line[0]) || (line[0] != u'[' && line[0] != u'(' && !isDigit(line)))
         return std::nullopt;
     const QStringList characters = TextKit::characters(line);
     qsizetype at = 0;
@@ -512,11 +520,8 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     const bool isCueFile = prepared.contains(u"-->");
 
     QStringList lines = prepared.split(u'\n');
-    for (QString &line : lines) {
-        if (!line.isEmpty() && (TextKit::isIn(TextKit::Spaces::spaces, line.front().unicode())
-                                || TextKit::isIn(TextKit::Spaces::spaces, line.back().unicode())))
-            line = trimmedSpaces(line);
-    }
+    for (QString &line : lines)
+        trimSpaces(line);
     QList<bool> isTiming(lines.size() + 1, false);
     if (isCueFile) {
         for (qsizetype i = 0; i < lines.size(); ++i)
@@ -551,7 +556,8 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
                                                                                     : std::nullopt;
             entries.append({speaker, start, line});
         } else {
-            entries.last().text += u' ' + line;
+            entries.last().text += u' ';
+            entries.last().text += line;
         }
         newBlock = false;
         pendingStart.reset();
@@ -586,10 +592,11 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
             newBlock = true;
             continue;
         }
-        // A cue's identifier, the line before its timing: a number in SRT,
-        // often a UUID from meeting tools. Digits right before a timing are
-        // a cue number even where the empty line before them is missing.
-        if (isTiming[i + 1] && (startsABlock || isDigitsOnly(line)))
+        // A cue's identifier, the line before its timing: often a UUID from
+        // meeting tools, a number in SRT. WebVTT takes that line as one even
+        // where the empty line before it is missing; SRT has only numbers, so
+        // there a text line without its empty line stays speech.
+        if (isTiming[i + 1] && (isWebVtt || startsABlock || isDigitsOnly(line)))
             continue;
         for (CueSpan &span : cueSpans(line)) {
             if (span.voice) {
@@ -612,7 +619,8 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
         if (words.isEmpty())
             continue;
         if (!joined.isEmpty() && entry.speaker && joined.last().speaker && *entry.speaker == *joined.last().speaker) {
-            joined.last().text += u' ' + words;
+            joined.last().text += u' ';
+            joined.last().text += words;
         } else {
             entry.text = std::move(words);
             joined.append(std::move(entry));

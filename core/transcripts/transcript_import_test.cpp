@@ -556,9 +556,12 @@ TEST(TranscriptImport, webVttBlocksIdentifiersAndTimings)
         {"timings against the arrow", "WEBVTT\n\n00:01.500-->00:02.000 align:start\nHello\n", {{P, 1.5, "Hello"}}},
         {"a byte order mark before the header",
          "\uFEFFWEBVTT\n\nNOTE\nnot speech\n\n00:01.000 --> 00:02.000\nHello\n", {{P, 1, "Hello"}}},
-        {"a text line before a timing without its empty line stays speech",
+        {"in SRT a text line before a timing without its empty line stays speech",
          "1\n00:00:01,000 --> 00:00:02,000\nHello\nthere\n00:00:03,000 --> 00:00:04,000\nagain\n",
          {{P, 1, "Hello there"}, {P, 3, "again"}}},
+        {"in WebVTT the line before a timing is an identifier even without its empty line",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\nHello\ncue-2\n00:03.000 --> 00:04.000\nagain\n",
+         {{P, 1, "Hello"}, {P, 3, "again"}}},
         {"STYLE in an SRT file is speech", "1\n00:00:01,000 --> 00:00:02,000\nSTYLE\n", {{P, 1, "STYLE"}}},
         {"STYLE in a plain file is speech", "STYLE\nis everything", {{P, std::nullopt, "STYLE is everything"}}},
     };
