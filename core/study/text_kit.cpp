@@ -427,9 +427,10 @@ TextRange TextKit::clamped(QStringView text, TextRange range)
     return {start, end};
 }
 
-QStringList TextKit::splitAtWhiteSpace(QStringView text)
+// Calls `piece` with each run of a text between runs of white space.
+template<typename Piece>
+static void forEachPiece(QStringView text, Piece piece)
 {
-    QStringList pieces;
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
     qsizetype pieceStart = 0;
@@ -437,14 +438,20 @@ QStringList TextKit::splitAtWhiteSpace(QStringView text)
         const qsizetype here = at;
         UChar32 scalar;
         U16_NEXT(units, at, length, scalar);
-        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
+        if (!TextKit::isWhiteSpace(static_cast<char32_t>(scalar)))
             continue;
         if (here > pieceStart)
-            pieces.append(text.sliced(pieceStart, here - pieceStart).toString());
+            piece(text.sliced(pieceStart, here - pieceStart));
         pieceStart = at;
     }
     if (length > pieceStart)
-        pieces.append(text.sliced(pieceStart).toString());
+        piece(text.sliced(pieceStart));
+}
+
+QStringList TextKit::splitAtWhiteSpace(QStringView text)
+{
+    QStringList pieces;
+    forEachPiece(text, [&](QStringView piece) { pieces.append(piece.toString()); });
     return pieces;
 }
 
@@ -452,26 +459,11 @@ QString TextKit::simplified(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    const char16_t *units = text.utf16();
-    const qsizetype length = text.size();
-    qsizetype pieceStart = 0;
-    const auto appendPiece = [&](qsizetype end) {
-        if (end <= pieceStart)
-            return;
+    forEachPiece(text, [&](QStringView piece) {
         if (!out.isEmpty())
             out += u' ';
-        out += text.sliced(pieceStart, end - pieceStart);
-    };
-    for (qsizetype at = 0; at < length;) {
-        const qsizetype here = at;
-        UChar32 scalar;
-        U16_NEXT(units, at, length, scalar);
-        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
-            continue;
-        appendPiece(here);
-        pieceStart = at;
-    }
-    appendPiece(length);
+        out += piece;
+    });
     return out;
 }
 
