@@ -74,7 +74,9 @@ std::optional<QString> TranscriptText::decode(QByteArrayView bytes)
         text = TextKit::decodeUtf8(bytes.sliced(3));
     else
         text = TextKit::decodeUtf8(bytes);
-    if (!text)
+    // No transcript holds a NUL; bytes that do are UTF-16 or UTF-32 without
+    // their mark, or no text at all, and would read as well-formed UTF-8.
+    if (!text || text->contains(QChar(u'\0')))
         return std::nullopt;
     return withLineFeeds(std::move(*text));
 }

@@ -17,7 +17,8 @@ public:
     // The text of a file's bytes with every line ending in a line feed, or
     // absent when the bytes are no text in an encoding that can be told:
     // without a UTF-16 or UTF-32 byte order mark they must be well-formed
-    // UTF-8, and any ill-formed sequence refuses the whole file.
+    // UTF-8, any ill-formed sequence refuses the whole file, and so does a
+    // NUL character.
     static std::optional<QString> decode(QByteArrayView bytes);
 
     // CR LF pairs and lone carriage returns become line feeds.

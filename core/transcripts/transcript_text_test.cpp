@@ -49,6 +49,8 @@ TEST(TranscriptText, decodesByItsMarkAndEndsEveryLineWithALineFeed)
         {"UTF-16 with a lone surrogate", bytes({0xFF, 0xFE, 'a', 0, 0x00, 0xD8, 'b', 0}), std::nullopt},
         {"UTF-32 past U+10FFFF", bytes({0xFF, 0xFE, 0, 0, 0x00, 0x00, 0x11, 0x00}), std::nullopt},
         {"UTF-32 surrogate", bytes({0, 0, 0xFE, 0xFF, 0, 0, 0xDC, 0x00}), std::nullopt},
+        {"UTF-16 without its mark", bytes({'H', 0, 'i', 0, '\n', 0}), std::nullopt},
+        {"a NUL after a mark", bytes({0xFF, 0xFE, 'a', 0, 0, 0}), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
