@@ -280,6 +280,11 @@ bool TextKit::isIn(Spaces set, char32_t scalar)
 
 QString TextKit::trimmed(QStringView text, Spaces set)
 {
+    return trimmedView(text, set).toString();
+}
+
+QStringView TextKit::trimmedView(QStringView text, Spaces set)
+{
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
     qsizetype start = 0;
@@ -300,7 +305,7 @@ QString TextKit::trimmed(QStringView text, Spaces set)
             break;
         end = previous;
     }
-    return text.sliced(start, end - start).toString();
+    return text.sliced(start, end - start);
 }
 
 // The insensitive fold of one character: width, then case, then accents.

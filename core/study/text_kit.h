@@ -93,6 +93,8 @@ public:
     static bool isIn(Spaces set, char32_t scalar);
     // The text without the scalars of the set at either end.
     static QString trimmed(QStringView text, Spaces set);
+    // The same as a view into `text`, for reading without copying.
+    static QStringView trimmedView(QStringView text, Spaces set);
 
     // --- Insensitive folding ---------------------------------------------------
 

@@ -76,6 +76,11 @@ QString trimmedSpaces(QStringView text)
     return TextKit::trimmed(text, TextKit::Spaces::spaces);
 }
 
+QStringView trimmedSpacesView(QStringView text)
+{
+    return TextKit::trimmedView(text, TextKit::Spaces::spaces);
+}
+
 // The same for a text that most often has nothing to trim, without copying it.
 void trimSpaces(QString &text)
 {
@@ -94,7 +99,7 @@ bool isNumberedWord(const QString &lower, const QStringList &words)
         --end;
     if (end == bounds.size() - 1 || end == 0)
         return false;
-    return words.contains(trimmedSpaces(QStringView(lower).first(bounds[end])));
+    return words.contains(trimmedSpacesView(QStringView(lower).first(bounds[end])));
 }
 
 bool isInterviewerWord(const QString &label)
@@ -297,11 +302,16 @@ std::optional<Tag> tagOf(QStringView inside)
     qsizetype length = 0;
     while (length < rest.size() && isAsciiLetter(rest[length]))
         ++length;
-    const QStringView written = rest.first(length);
+    // SRT writers use either case ("<I>", "<FONT>"); every known name is
+    // short, so a small lower-case copy is enough to compare.
+    if (length == 0 || length > 4)
+        return std::nullopt;
+    char16_t lowered[4];
+    for (qsizetype i = 0; i < length; ++i)
+        lowered[i] = rest[i].toLower().unicode();
+    const QStringView written(lowered, length);
     static constexpr QStringView known[] = {u"b", u"c", u"i", u"u", u"v", u"s", u"lang", u"ruby", u"rt", u"font", u"span", u"br"};
-    const auto found = std::find_if(std::begin(known), std::end(known), [&](QStringView tag) {
-        return written.compare(tag, Qt::CaseInsensitive) == 0;
-    });
+    const auto found = std::find(std::begin(known), std::end(known), written);
     if (found == std::end(known))
         return std::nullopt;
     const QStringView name = *found;
@@ -333,31 +343,36 @@ std::optional<Tag> tagOf(QStringView inside)
     return Tag{TagKind::other, {}};
 }
 
+bool opensMarkup(QChar c)
+{
+    return c == u'<' || c == u'&' || c == u'{';
+}
+
+bool holdsMarkup(QStringView line)
+{
+    return std::any_of(line.begin(), line.end(), opensMarkup);
+}
+
 // One line of cue text without its tags (WebVTT's and SRT's), with its
 // character references decoded and SRT's "{\an8}" codes removed, cut into
 // voice spans. Ruby text (the reading above the base text) is left out.
-QList<CueSpan> cueSpans(const QString &line)
+QList<CueSpan> cueSpans(QStringView line)
 {
     QList<CueSpan> spans{CueSpan{}};
-    if (!line.contains(u'<') && !line.contains(u'&') && !line.contains(u'{')) {
-        spans.last().text = line;
-        return spans;
-    }
     bool inRubyText = false;
-    // Plain text runs up to the next character that may open markup.
-    static const auto opensMarkup = [](QChar c) { return c == u'<' || c == u'&' || c == u'{'; };
     for (qsizetype at = 0; at < line.size();) {
         const QChar c = line[at];
         if (!opensMarkup(c)) {
-            const qsizetype end = std::find_if(line.cbegin() + at, line.cend(), opensMarkup) - line.cbegin();
+            // Plain text runs up to the next character that may open markup.
+            const qsizetype end = std::find_if(line.begin() + at, line.end(), opensMarkup) - line.begin();
             if (!inRubyText)
-                spans.last().text += QStringView(line).sliced(at, end - at);
+                spans.last().text += line.sliced(at, end - at);
             at = end;
             continue;
         }
         if (c == u'<') {
             const qsizetype close = line.indexOf(u'>', at + 1);
-            const QStringView inside = close > at ? QStringView(line).sliced(at + 1, close - at - 1) : QStringView();
+            const QStringView inside = close > at ? line.sliced(at + 1, close - at - 1) : QStringView();
             if (const std::optional<Tag> tag = close > at && !inside.contains(u'<') ? tagOf(inside) : std::nullopt) {
                 switch (tag->kind) {
                 case TagKind::voice:
@@ -402,9 +417,19 @@ QList<CueSpan> cueSpans(const QString &line)
 
 // A cue timing line's start: the time before "-->", which may stand right
 // against the arrow or be set off by any white space.
-std::optional<double> cueStart(const QString &line)
+// Whether a line holds "-->", found through its ">"s, which few lines have.
+bool holdsArrow(QStringView line)
 {
-    const QStringView before = QStringView(line).first(line.indexOf(u"-->"));
+    for (qsizetype at = line.indexOf(u'>', 2); at >= 0; at = line.indexOf(u'>', at + 1)) {
+        if (line[at - 1] == u'-' && line[at - 2] == u'-')
+            return true;
+    }
+    return false;
+}
+
+std::optional<double> cueStart(QStringView line)
+{
+    const QStringView before = line.first(line.indexOf(u"-->"));
     const auto isSpace = [](QChar c) { return TextKit::isWhiteSpace(c.unicode()); };
     const auto from = std::find_if_not(before.begin(), before.end(), isSpace);
     const auto to = std::find_if(from, before.end(), isSpace);
@@ -414,7 +439,7 @@ std::optional<double> cueStart(const QString &line)
 }
 
 // Whether `line` is `word` alone or `word` followed by a space or a tab.
-bool startsBlock(const QString &line, QStringView word)
+bool startsBlock(QStringView line, QStringView word)
 {
     if (!line.startsWith(word))
         return false;
@@ -428,7 +453,9 @@ std::optional<double> TranscriptImport::time(const QString &text)
     return timeOf(text);
 }
 
-std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QString &line)
+namespace {
+
+std::optional<std::pair<double, QString>> leadingTimeOf(QStringView line)
 {
     // Most lines begin with a letter: no stamp, and no need to find the
     // line's characters.
@@ -449,7 +476,7 @@ std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QS
     }
     if (!stamp.contains(u':'))
         return std::nullopt;
-    const std::optional<double> seconds = time(stamp);
+    const std::optional<double> seconds = timeOf(stamp);
     if (!seconds)
         return std::nullopt;
     if (bracketed) {
@@ -469,12 +496,12 @@ std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QS
     return std::pair{*seconds, rest.sliced(from, to - from)};
 }
 
-std::optional<std::pair<QString, QString>> TranscriptImport::label(const QString &line)
+std::optional<std::pair<QString, QString>> labelOf(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
     if (colon < 0)
         return std::nullopt;
-    const QString name = trimmedSpaces(QStringView(line).first(colon));
+    const QString name = trimmedSpaces(line.first(colon));
     if (name.isEmpty() || TextKit::characterCount(name) > 30)
         return std::nullopt;
     for (const QChar forbidden : {u'?', u'!', u',', u'"', u'\u201C'}) {
@@ -503,10 +530,22 @@ std::optional<std::pair<QString, QString>> TranscriptImport::label(const QString
         return std::nullopt;
     if (!capitalised && !isInterviewerWord(name))
         return std::nullopt;
-    const QString said = trimmedSpaces(QStringView(line).sliced(colon + 1));
+    const QString said = trimmedSpaces(line.sliced(colon + 1));
     if (said.isEmpty())
         return std::nullopt;
     return std::pair{name, said};
+}
+
+} // namespace
+
+std::optional<std::pair<double, QString>> TranscriptImport::leadingTime(const QString &line)
+{
+    return leadingTimeOf(line);
+}
+
+std::optional<std::pair<QString, QString>> TranscriptImport::label(const QString &line)
+{
+    return labelOf(line);
 }
 
 TranscriptImport::Result TranscriptImport::parse(const QString &text, const QString &language,
@@ -519,15 +558,15 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
         prepared.remove(0, 1);
     const bool isCueFile = prepared.contains(u"-->");
 
-    QStringList lines = prepared.split(u'\n');
-    for (QString &line : lines)
-        trimSpaces(line);
+    QList<QStringView> lines;
+    for (const QStringView line : QStringView(prepared).tokenize(u'\n'))
+        lines.append(trimmedSpacesView(line));
     QList<bool> isTiming(lines.size() + 1, false);
     if (isCueFile) {
         for (qsizetype i = 0; i < lines.size(); ++i)
-            isTiming[i] = lines[i].contains(u"-->");
+            isTiming[i] = holdsArrow(lines[i]);
     }
-    const auto firstText = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) { return !l.isEmpty(); });
+    const auto firstText = std::find_if(lines.cbegin(), lines.cend(), [](QStringView l) { return !l.isEmpty(); });
     const bool isWebVtt = isCueFile && firstText != lines.cend() && startsBlock(*firstText, u"WEBVTT");
 
     QList<Entry> entries;
@@ -544,17 +583,18 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     bool inMetadataBlock = isWebVtt;
     bool afterEmptyLine = true;
 
-    const auto readLine = [&](QString line, std::optional<double> start) {
-        if (const auto stamped = leadingTime(line)) {
+    const auto readLine = [&](QStringView line, std::optional<double> start) {
+        std::optional<std::pair<double, QString>> stamped = leadingTimeOf(line);
+        if (stamped) {
             start = stamped->first;
             line = stamped->second;
         }
-        if (auto labelled = label(line)) {
+        if (auto labelled = labelOf(line)) {
             entries.append({std::move(labelled->first), start, std::move(labelled->second)});
         } else if (newBlock || entries.isEmpty()) {
             const std::optional<QString> speaker = isCueFile && !entries.isEmpty() ? entries.last().speaker
                                                                                     : std::nullopt;
-            entries.append({speaker, start, line});
+            entries.append({speaker, start, line.toString()});
         } else {
             entries.last().text += u' ';
             entries.last().text += line;
@@ -564,7 +604,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     };
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
+        const QStringView line = lines[i];
         if (line.isEmpty()) {
             newBlock = true;
             inMetadataBlock = false;
@@ -598,6 +638,10 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
         // there a text line without its empty line stays speech.
         if (isTiming[i + 1] && (isWebVtt || startsABlock || isDigitsOnly(line)))
             continue;
+        if (!holdsMarkup(line)) {
+            readLine(line, pendingStart);
+            continue;
+        }
         for (CueSpan &span : cueSpans(line)) {
             if (span.voice) {
                 // A voice tag names its speaker outright: no label rules,
@@ -606,7 +650,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
                 newBlock = false;
                 pendingStart.reset();
             } else if (!span.text.isEmpty()) {
-                readLine(std::move(span.text), pendingStart);
+                readLine(span.text, pendingStart);
             }
         }
     }
