@@ -230,8 +230,9 @@ bool isAsciiDigit(QChar c)
 // one.
 std::optional<std::pair<QString, qsizetype>> characterReference(QStringView line, qsizetype at)
 {
-    const qsizetype end = line.indexOf(u';', at + 1);
-    if (end < 0 || end - at > 10)
+    // The longest known reference is "&#x10FFFF;"; nothing longer is looked for.
+    const qsizetype end = line.sliced(at, std::min<qsizetype>(line.size() - at, 11)).indexOf(u';') + at;
+    if (end <= at)
         return std::nullopt;
     const QStringView name = line.sliced(at + 1, end - at - 1);
     const qsizetype length = end - at + 1;
@@ -360,6 +361,14 @@ QList<CueSpan> cueSpans(QStringView line)
 {
     QList<CueSpan> spans{CueSpan{}};
     bool inRubyText = false;
+    // Where the next "<", ">" and "}" stand, each found once and kept while
+    // it lies ahead: a line of many "<" and no ">" is read in one pass.
+    qsizetype nextOpen = -2, nextClose = -2, nextBrace = -2;
+    const auto next = [&](qsizetype &kept, QChar unit, qsizetype from) {
+        if (kept == -2 || (kept >= 0 && kept < from))
+            kept = line.indexOf(unit, from);
+        return kept;
+    };
     for (qsizetype at = 0; at < line.size();) {
         const QChar c = line[at];
         if (!opensMarkup(c)) {
@@ -371,9 +380,10 @@ QList<CueSpan> cueSpans(QStringView line)
             continue;
         }
         if (c == u'<') {
-            const qsizetype close = line.indexOf(u'>', at + 1);
-            const QStringView inside = close > at ? line.sliced(at + 1, close - at - 1) : QStringView();
-            if (const std::optional<Tag> tag = close > at && !inside.contains(u'<') ? tagOf(inside) : std::nullopt) {
+            const qsizetype close = next(nextClose, u'>', at + 1);
+            const qsizetype open = next(nextOpen, u'<', at + 1);
+            const bool closes = close > at && (open < 0 || open > close);
+            if (const std::optional<Tag> tag = closes ? tagOf(line.sliced(at + 1, close - at - 1)) : std::nullopt) {
                 switch (tag->kind) {
                 case TagKind::voice:
                     // A voice tag without a name names nobody.
@@ -400,7 +410,7 @@ QList<CueSpan> cueSpans(QStringView line)
                 continue;
             }
         } else if (c == u'{' && at + 1 < line.size() && line[at + 1] == u'\\') {
-            const qsizetype close = line.indexOf(u'}', at + 2);
+            const qsizetype close = next(nextBrace, u'}', at + 2);
             if (close > at) {
                 at = close + 1;
                 continue;

@@ -483,6 +483,7 @@ TEST(TranscriptImport, cueTextLosesItsMarkup)
         {"upper-case SRT tags", "<I>shout</I> <FONT COLOR=red>red</FONT>", "shout red"},
         {"angle brackets that open no tag", "I <3 it, a < b and <laughs> too", "I <3 it, a < b and <laughs> too"},
         {"a line break tag", "one<br/>two", "one two"},
+        {"a stray bracket before a tag", "a <<i>b</i> c> {\\ d &#;&amp", "a <b c> {\\ d &#;&amp"},
         {"a label inside markup", "<i>Anna:</i> fine, thanks", "fine, thanks"},
     };
     for (const auto &c : cases) {
