@@ -1,5 +1,6 @@
 #include "app/import/menu_bar_glyph.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -13,6 +14,8 @@ static constexpr int side = 18;
 // An SVG drawn as a template: only its shape counts, filled with `color`.
 static QPixmap drawn(const QString &file, const QColor &color, qreal ratio)
 {
+    if (!QFile::exists(file))
+        return {};
     QSvgRenderer renderer(file);
     if (!renderer.isValid())
         return {};
