@@ -4,13 +4,14 @@
 // interview's change with their undo steps included. Target: under 20 ms.
 #include "app/import/imported_files.h"
 #include "app/study/study_model.h"
-#include "app/study/timer_source.h"
 #include "bench/forty_hour_study.h"
+#include "bench/stopped_clock.h"
 #include "core/exports/zip.h"
 #include "core/transcripts/transcript_import.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -21,15 +22,6 @@
 using namespace velmora;
 
 namespace {
-
-// Delays that never fire: nothing is saved behind the benchmark's back.
-class StoppedClock : public TimerSource {
-public:
-    std::unique_ptr<Pending> start(std::chrono::milliseconds, std::function<void()>) override
-    {
-        return std::make_unique<Pending>();
-    }
-};
 
 // 500 turns of 40 words over two hours, the interviewer and one participant
 // taking turns.
@@ -122,17 +114,23 @@ QByteArray rtf()
     return out + "}";
 }
 
-void addFiles(benchmark::State &state, const char *name, QByteArray (*make)())
+// The file `name` in `dir`, holding what `make` makes.
+QString written(const QTemporaryDir &dir, const char *name, QByteArray (*make)())
 {
-    QTemporaryDir dir;
     const QString path = dir.filePath(QLatin1String(name));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(make());
-    file.close();
+    return path;
+}
+
+void addFiles(benchmark::State &state, const char *name, QByteArray (*make)())
+{
+    QTemporaryDir dir;
+    const QString path = written(dir, name, make);
     const StudyFile study = bench::fortyHourStudy();
     QUndoStack stack;
-    StudyModel model(study, dir.filePath("study.json"), std::make_shared<StoppedClock>());
+    StudyModel model(study, dir.filePath("study.json"), std::make_shared<bench::StoppedClock>());
     model.setUndoManager(&stack);
     for (auto _ : state) {
         model.addFiles({path});
@@ -143,7 +141,7 @@ void addFiles(benchmark::State &state, const char *name, QByteArray (*make)())
         stack.clear();
         state.ResumeTiming();
     }
-    state.counters["bytes"] = double(file.size());
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
 
 // The reading alone, and the parsing of its text alone, to see where an
@@ -151,11 +149,7 @@ void addFiles(benchmark::State &state, const char *name, QByteArray (*make)())
 void readText(benchmark::State &state, const char *name, QByteArray (*make)())
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(make());
-    file.close();
+    const QString path = written(dir, name, make);
     for (auto _ : state)
         benchmark::DoNotOptimize(ImportedFiles::readText(path));
 }
