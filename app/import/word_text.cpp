@@ -31,7 +31,7 @@ std::optional<QString> WordText::read(const QByteArray &bytes, qint64 limit)
 
     QXmlStreamReader xml(document);
     QString text;
-    text.reserve(document.size() / 4);
+    text.reserve(document.size() / 2);
     // The open elements, to tell a tab in a run from a tab stop in the
     // paragraph's properties.
     enum class Element { other, run, text, paragraph };
