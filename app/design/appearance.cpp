@@ -119,6 +119,9 @@ void Appearance::watchPortal(const QDBusConnection &bus, const QString &service)
         return;
     m_bus = bus;
     m_service = service;
+    // The slot's argument types are looked up by name: the variant's type
+    // must be known before the first connection, or the signal is lost.
+    qRegisterMetaType<QDBusVariant>();
     m_bus->connect(service, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                    SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, portalPath, settingsInterface, QStringLiteral("ReadAll"));
