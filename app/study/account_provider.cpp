@@ -1,0 +1,67 @@
+#include "app/study/account_provider.h"
+
+#include "app/study/study_tr.h"
+
+namespace velmora {
+
+QString rawValue(AccountProvider provider)
+{
+    switch (provider) {
+    case AccountProvider::anthropic:
+        return QStringLiteral("anthropic");
+    case AccountProvider::openAI:
+        return QStringLiteral("openAI");
+    case AccountProvider::google:
+        return QStringLiteral("google");
+    case AccountProvider::other:
+        return QStringLiteral("other");
+    }
+    Q_UNREACHABLE();
+}
+
+std::optional<AccountProvider> accountProviderFromRawValue(const QString &raw)
+{
+    for (AccountProvider provider : allAccountProviders())
+        if (rawValue(provider) == raw)
+            return provider;
+    return std::nullopt;
+}
+
+const QList<AccountProvider> &allAccountProviders()
+{
+    static const QList<AccountProvider> providers = {AccountProvider::anthropic, AccountProvider::openAI,
+                                                     AccountProvider::google, AccountProvider::other};
+    return providers;
+}
+
+ProviderKind providerKind(AccountProvider provider)
+{
+    switch (provider) {
+    case AccountProvider::anthropic:
+        return ProviderKind::anthropic;
+    case AccountProvider::openAI:
+        return ProviderKind::openAI;
+    case AccountProvider::google:
+        return ProviderKind::google;
+    case AccountProvider::other:
+        return ProviderKind::otherCompatible;
+    }
+    Q_UNREACHABLE();
+}
+
+QString displayName(AccountProvider provider)
+{
+    switch (provider) {
+    case AccountProvider::anthropic:
+        return QStringLiteral("Anthropic");
+    case AccountProvider::openAI:
+        return QStringLiteral("OpenAI");
+    case AccountProvider::google:
+        return QStringLiteral("Google");
+    case AccountProvider::other:
+        return StudyTr::tr("Another provider");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace velmora
