@@ -7,9 +7,6 @@
 
 namespace velmora {
 
-static const QStringList places{QStringLiteral("inbox"), QStringLiteral("sessions"), QStringLiteral("codebook"),
-                                QStringLiteral("report")};
-
 static std::optional<QByteArray> base64(const std::optional<QString> &value)
 {
     if (!value)
@@ -68,7 +65,7 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
         else if (name == QLatin1String("--day"))
             options.appearance = ColorScheme::light;
         else if (name == QLatin1String("--place"))
-            options.place = value && places.contains(*value) ? value : std::nullopt;
+            options.place = value ? placeFromRawValue(*value) : std::nullopt;
         else if (name == QLatin1String("--film"))
             options.film = base64(value);
         else if (name == QLatin1String("--text-size"))

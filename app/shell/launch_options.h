@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/design/color_scheme.h"
+#include "app/study/place.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,8 +27,7 @@ struct LaunchOptions {
     std::optional<QByteArray> film;
     std::optional<QString> codebook;
     std::optional<ColorScheme> appearance;
-    // One of the window's places by name: "inbox", "sessions", "codebook", "report".
-    std::optional<QString> place;
+    std::optional<Place> place;
     std::optional<QString> interview;
     std::optional<QString> ask;
     std::optional<QString> sheet;
