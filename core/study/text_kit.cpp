@@ -462,6 +462,14 @@ QStringList TextKit::splitAtWhiteSpace(QStringView text)
 
 QString TextKit::simplified(QStringView text)
 {
+    // Most texts are ASCII with single spaces already: copy those as they are.
+    bool plain = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        plain = unit >= 0x21 ? unit < 0x80 : unit == u' ' && text[i - 1] != u' ';
+    }
+    if (plain)
+        return text.toString();
     QString out;
     out.reserve(text.size());
     forEachPiece(text, [&](QStringView piece) {
