@@ -71,8 +71,8 @@ struct BreakIteratorCloser {
 
 static UBreakIterator *breakIterator(UBreakIteratorType type, QStringView text)
 {
-    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words;
-    auto &slot = type == UBRK_CHARACTER ? characters : words;
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words, sentences;
+    auto &slot = type == UBRK_CHARACTER ? characters : type == UBRK_WORD ? words : sentences;
     UErrorCode error = U_ZERO_ERROR;
     if (!slot) {
         slot.reset(ubrk_open(type, "", nullptr, 0, &error));
@@ -186,6 +186,18 @@ QList<TextRange> TextKit::words(QStringView text)
         if (ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
             out.append({start, end});
     }
+    return out;
+}
+
+QList<TextRange> TextKit::sentences(QStringView text)
+{
+    QList<TextRange> out;
+    if (text.isEmpty())
+        return out;
+    UBreakIterator *iterator = breakIterator(UBRK_SENTENCE, text);
+    int32_t start = ubrk_first(iterator);
+    for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; start = end, end = ubrk_next(iterator))
+        out.append({start, end});
     return out;
 }
 
