@@ -93,7 +93,8 @@ QStringList ContentWords::lemmas(QStringView text, const QString &language)
         QString word = TextKit::toLower(piece);
         word.replace(QChar(0x2019), QLatin1Char('\''));
         if (Normalised(word).isCJK()) {
-            out.append(word);
+            if (!FunctionWords::contains(primary, word))
+                out.append(word);
             continue;
         }
         const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));

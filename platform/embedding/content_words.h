@@ -9,7 +9,8 @@ namespace velmora {
 // The content words of a text as lemmas: the text kit's words, lower case,
 // without the language's function words, each reduced to its Snowball stem
 // ("waiting" and "waits" both give "wait"). Chinese, Japanese and Korean
-// words are kept as they are. Stemmers are opened once per thread.
+// words are kept unstemmed, without their particles. Stemmers are opened
+// once per thread.
 class ContentWords {
 public:
     ContentWords() = delete;

@@ -45,7 +45,7 @@ static const char *const german =
     "in im ins an am ans auf aus bei beim mit nach seit von vom vor zu zum zur über unter "
     "um durch für gegen ohne bis zwischen hinter neben "
     "nicht nur auch noch schon sehr so ja nein ganz eben halt mal also dann da hier dort "
-    "etwas nichts alles alle jeder jede jedes viel viele mehr wenig einfach eigentlich ";
+    "etwas nichts alles alle jeder jede jedes viel viele mehr wenig einfach eigentlich immer wieder ";
 
 static const char *const french =
     "le la les l un une des du de d au aux ce cet cette ces ça cela ceci "
@@ -112,6 +112,17 @@ static const char *const portuguese =
     "não sim muito mais menos já também aqui ali lá assim bem todo toda todos todas "
     "outro outra outros outras mesmo cada algo nada alguém ninguém pouco ";
 
+// Particles and auxiliary endings that the word breaker gives as words of
+// their own.
+static const char *const japanese =
+    "が は を に の で と も へ や か から まで より ね よ な て って た だ です ます まし ました した "
+    "し ない なく なり ある いる いた あり する され れ こと もの それ これ あれ その この あの 私 "
+    "僕 彼 彼女 ";
+
+static const char *const chinese =
+    "的 了 在 是 我 我们 你 你们 他 她 它 他们 她们 这 那 这个 那个 都 也 和 与 就 不 很 还 又 "
+    "吗 呢 吧 啊 着 过 被 把 给 对 从 到 为 所以 因为 但是 可是 而且 如果 一个 有 没有 ";
+
 static const char *const frenchElisions = "l d j m n s t c qu jusqu lorsqu puisqu quoiqu";
 static const char *const italianElisions = "l un dell all dall nell sull quest quell c d s m t v";
 
@@ -127,6 +138,8 @@ static const QHash<QString, QSet<QString>> &lists()
         {QStringLiteral("en"), wordSet(english)},   {QStringLiteral("de"), wordSet(german)},
         {QStringLiteral("fr"), wordSet(french)},    {QStringLiteral("es"), wordSet(spanish)},
         {QStringLiteral("it"), wordSet(italian)},   {QStringLiteral("pt"), wordSet(portuguese)},
+        {QStringLiteral("ja"), wordSet(japanese)},  {QStringLiteral("zh"), wordSet(chinese)},
+        {QStringLiteral("yue"), wordSet(chinese)},
     };
     return table;
 }
