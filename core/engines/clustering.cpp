@@ -9,33 +9,107 @@ namespace velmora {
 
 static constexpr double tinyLength = 1e-9;
 
+// The mean of the vectors over the first one's length.
+static Clustering::Vector meanOf(const QList<Clustering::Vector> &vectors)
+{
+    const qsizetype d = vectors.first().size();
+    Clustering::Vector mean(d, 0.0);
+    double *sum = mean.data();
+    for (const Clustering::Vector &v : vectors) {
+        const double *x = v.constData();
+        const qsizetype common = std::min(d, v.size());
+        for (qsizetype c = 0; c < common; ++c)
+            sum[c] += x[c];
+    }
+    const double n = double(vectors.size());
+    for (double &component : mean)
+        component /= n;
+    return mean;
+}
+
+static double lengthOf(double squares)
+{
+    const double length = std::sqrt(squares);
+    return length > tinyLength ? length : tinyLength;
+}
+
+static Clustering::Vector centredOne(const Clustering::Vector &v, const Clustering::Vector &mean)
+{
+    const qsizetype d = mean.size();
+    Clustering::Vector out(d);
+    double squares = 0;
+    for (qsizetype c = 0; c < d; ++c) {
+        out[c] = (c < v.size() ? v[c] : 0.0) - mean[c];
+        squares += out[c] * out[c];
+    }
+    const double length = lengthOf(squares);
+    for (double &x : out)
+        x /= length;
+    return out;
+}
+
 QList<Clustering::Vector> Clustering::centred(const QList<Vector> &vectors)
 {
     if (vectors.isEmpty() || vectors.first().isEmpty())
         return vectors;
-    const qsizetype d = vectors.first().size();
-    const double n = double(vectors.size());
-    Vector mean(d, 0.0);
-    for (const Vector &v : vectors) {
-        const qsizetype common = std::min(d, v.size());
-        for (qsizetype c = 0; c < common; ++c)
-            mean[c] += v[c] / n;
-    }
+    const Vector mean = meanOf(vectors);
     QList<Vector> out;
     out.reserve(vectors.size());
+    for (const Vector &v : vectors)
+        out.append(centredOne(v, mean));
+    return out;
+}
+
+// A dot product in four running sums, which the compiler can keep in
+// vector registers.
+static double dot(const double *a, const double *b, qsizetype length)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    qsizetype c = 0;
+    for (; c + 4 <= length; c += 4) {
+        s0 += a[c] * b[c];
+        s1 += a[c + 1] * b[c + 1];
+        s2 += a[c + 2] * b[c + 2];
+        s3 += a[c + 3] * b[c + 3];
+    }
+    for (; c < length; ++c)
+        s0 += a[c] * b[c];
+    return (s0 + s1) + (s2 + s3);
+}
+
+Clustering::Vector Clustering::centredSimilaritiesToFirst(const QList<Vector> &vectors)
+{
+    if (vectors.isEmpty())
+        return {};
+    if (vectors.first().isEmpty())
+        return Vector(vectors.size(), 0.0);
+    const Vector mean = meanOf(vectors);
+    const Vector first = centredOne(vectors.first(), mean);
+    const qsizetype d = mean.size();
+    const double *m = mean.constData();
+    const double *f = first.constData();
+    Vector out;
+    out.reserve(vectors.size());
     for (const Vector &v : vectors) {
-        Vector centredVector(d);
-        double squares = 0;
-        for (qsizetype c = 0; c < d; ++c) {
-            centredVector[c] = (c < v.size() ? v[c] : 0.0) - mean[c];
-            squares += centredVector[c] * centredVector[c];
+        const double *x = v.constData();
+        const qsizetype common = std::min(d, v.size());
+        double squares[2] = {0, 0};
+        double products[2] = {0, 0};
+        qsizetype c = 0;
+        for (; c + 2 <= common; c += 2) {
+            const double a = x[c] - m[c];
+            const double b = x[c + 1] - m[c + 1];
+            squares[0] += a * a;
+            squares[1] += b * b;
+            products[0] += a * f[c];
+            products[1] += b * f[c + 1];
         }
-        double length = std::sqrt(squares);
-        if (!(length > tinyLength))
-            length = tinyLength;
-        for (double &x : centredVector)
-            x /= length;
-        out.append(std::move(centredVector));
+        for (; c < d; ++c) {
+            const double a = (c < common ? x[c] : 0.0) - m[c];
+            squares[0] += a * a;
+            products[0] += a * f[c];
+        }
+        out.append((products[0] + products[1]) / lengthOf(squares[0] + squares[1]));
     }
     return out;
 }
@@ -45,15 +119,11 @@ Clustering::Matrix Clustering::cosine(const QList<Vector> &vectors)
     const qsizetype n = vectors.size();
     Matrix out(n, QList<double>(n, 0.0));
     for (qsizetype i = 0; i < n; ++i) {
-        const double *a = vectors[i].constData();
         for (qsizetype j = i; j < n; ++j) {
-            const double *b = vectors[j].constData();
-            const qsizetype common = std::min(vectors[i].size(), vectors[j].size());
-            double dot = 0;
-            for (qsizetype c = 0; c < common; ++c)
-                dot += a[c] * b[c];
-            out[i][j] = dot;
-            out[j][i] = dot;
+            const double product = dot(vectors[i].constData(), vectors[j].constData(),
+                                       std::min(vectors[i].size(), vectors[j].size()));
+            out[i][j] = product;
+            out[j][i] = product;
         }
     }
     return out;

@@ -19,6 +19,10 @@ public:
     // Each vector minus the mean of all, scaled to unit length (a length of
     // at most 1e-9 counts as 1e-9). Only the first vector's length counts.
     static QList<Vector> centred(const QList<Vector> &vectors);
+    // The dot products of the first centred vector with each centred vector,
+    // the first included: the first row of cosine(centred(vectors)), without
+    // keeping a centred copy of every vector.
+    static Vector centredSimilaritiesToFirst(const QList<Vector> &vectors);
     // Dot products of every pair over their common length.
     static Matrix cosine(const QList<Vector> &vectors);
     // Merges the closest pair of groups (mean similarity of their members,

@@ -30,6 +30,18 @@ TEST(ClusteringTest, CentresAndScalesToUnitLength)
         EXPECT_EQ(v, (Clustering::Vector{0, 0}));
 }
 
+TEST(ClusteringTest, SimilaritiesToTheFirstAreTheFirstRowOfTheCentredCosines)
+{
+    const QList<Clustering::Vector> vectors = {{1, 0, 2}, {3, 2, 0}, {0, 1, 1}, {2, 2, 2}, {1, 0, 2}};
+    const QList<double> firstRow = Clustering::cosine(Clustering::centred(vectors)).first();
+    const Clustering::Vector similarities = Clustering::centredSimilaritiesToFirst(vectors);
+    ASSERT_EQ(similarities.size(), firstRow.size());
+    for (qsizetype i = 0; i < firstRow.size(); ++i)
+        EXPECT_NEAR(similarities[i], firstRow[i], 1e-12);
+    EXPECT_TRUE(Clustering::centredSimilaritiesToFirst({}).isEmpty());
+    EXPECT_EQ(Clustering::centredSimilaritiesToFirst({{}, {}}), (Clustering::Vector{0, 0}));
+}
+
 TEST(ClusteringTest, CosineIsTheDotProductOverTheCommonLength)
 {
     EXPECT_TRUE(Clustering::cosine({}).isEmpty());

@@ -42,7 +42,9 @@ const QStringList &StudyAsker::generic()
 QStringList StudyAsker::lemmas(const QString &text, const QString &language) const
 {
     QStringList out;
-    for (const QString &lemma : m_lemmatiser->lemmas(text, language.left(2))) {
+    // The lemmatiser reads the primary language itself ("pt-BR" as "pt"), so
+    // that a three-letter code such as "yue" stays whole.
+    for (const QString &lemma : m_lemmatiser->lemmas(text, language)) {
         QString lower = TextKit::toLower(lemma);
         if (!m_generic.contains(lower))
             out.append(std::move(lower));
@@ -69,7 +71,7 @@ QList<Passage> StudyAsker::passages(const QList<StudyInterview> &study)
             for (qsizetype i = 0; i < sentences.size(); i += 2) {
                 const QString window = sentences.mid(i, 2).join(QLatin1Char(' '));
                 const bool kept = wordCount(window) > 2
-                    || (Normalised(window).isCJK() && TextKit::characterCount(window) > 5);
+                    || (Normalised::holdsCJK(window) && TextKit::characterCount(window) > 5);
                 if (!kept)
                     continue;
                 out.append({interview.persons.value(turn.id, interview.participant), turn.id, turn.start, window});
@@ -124,15 +126,9 @@ QList<StudyAsker::Scored> StudyAsker::scored(const QString &question, const QLis
         texts.append(passage.text);
     const std::optional<QList<SentenceEmbedder::Vector>> vectors = m_embedder->vectors(texts);
     if (SentenceEmbedder::fits(vectors, n + 1)) {
-        const QList<SentenceEmbedder::Vector> centred = Clustering::centred(*vectors);
-        const SentenceEmbedder::Vector &q = centred.first();
-        for (qsizetype i = 0; i < n; ++i) {
-            const SentenceEmbedder::Vector &p = centred[i + 1];
-            double dot = 0;
-            for (qsizetype c = 0; c < q.size(); ++c)
-                dot += q[c] * p[c];
-            combined[i] += 2 * dot;
-        }
+        const SentenceEmbedder::Vector similarity = Clustering::centredSimilaritiesToFirst(*vectors);
+        for (qsizetype i = 0; i < n; ++i)
+            combined[i] += 2 * similarity[i + 1];
     }
 
     QList<qsizetype> order(n);

@@ -80,40 +80,64 @@ static bool hasLetter(QStringView word)
     return false;
 }
 
-QStringList ContentWords::lemmas(QStringView text, const QString &language)
+// Most words of most transcripts are ASCII, whose lower case needs no ICU.
+static QString lowerCase(QStringView word)
+{
+    QString out(word.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t unit = word[i].unicode();
+        if (unit >= 0x80)
+            return TextKit::toLower(word);
+        to[i] = QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+    }
+    return out;
+}
+
+ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
 {
     const QString primary = primaryLanguage(language);
     sb_stemmer *stem = isCJKLanguage(primary) ? nullptr : stemmer(primary);
-    QStringList out;
+    const QSet<QString> *functionWords = FunctionWords::list(primary);
+    const bool english = primary == u"en";
+    Analysis out;
+    out.isCJK = Normalised::holdsCJK(text);
     for (const TextRange &range : TextKit::words(text)) {
         const QStringView piece = text.sliced(range.start, range.length());
         // Numbers carry no topic of their own.
         if (!hasLetter(piece))
             continue;
-        QString word = TextKit::toLower(piece);
-        word.replace(QChar(0x2019), QLatin1Char('\''));
-        if (Normalised(word).isCJK()) {
-            if (!FunctionWords::contains(primary, word))
-                out.append(word);
+        QString word = lowerCase(piece);
+        if (out.isCJK && Normalised::holdsCJK(word)) {
+            if (!functionWords || !functionWords->contains(word)) {
+                out.words.append(word);
+                out.lemmas.append(word);
+            }
             continue;
         }
+        word.replace(QChar(0x2019), QLatin1Char('\''));
         const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
         if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
             word = word.mid(apostrophe + 1);
-        if (word.isEmpty() || FunctionWords::contains(primary, word))
+        if (word.isEmpty() || (functionWords && functionWords->contains(word)))
             continue;
-        if (primary == u"en")
-            word = englishIrregulars().value(word, word);
+        QString lemma = english ? englishIrregulars().value(word, word) : word;
         if (stem) {
-            const QByteArray utf8 = word.toUtf8();
+            const QByteArray utf8 = lemma.toUtf8();
             const sb_symbol *stemmed =
                 sb_stemmer_stem(stem, reinterpret_cast<const sb_symbol *>(utf8.constData()), int(utf8.size()));
             if (stemmed)
-                word = QString::fromUtf8(reinterpret_cast<const char *>(stemmed), sb_stemmer_length(stem));
+                lemma = QString::fromUtf8(reinterpret_cast<const char *>(stemmed), sb_stemmer_length(stem));
         }
-        out.append(word);
+        out.words.append(std::move(word));
+        out.lemmas.append(std::move(lemma));
     }
     return out;
+}
+
+QStringList ContentWords::lemmas(QStringView text, const QString &language)
+{
+    return analyse(text, language).lemmas;
 }
 
 } // namespace velmora

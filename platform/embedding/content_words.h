@@ -24,6 +24,16 @@ public:
     // In text order, repeats kept. A language without a stemmer keeps its
     // words unstemmed.
     static QStringList lemmas(QStringView text, const QString &language);
+
+    struct Analysis {
+        // The content words, lower case, before stemming.
+        QStringList words;
+        // Their lemmas, one per word.
+        QStringList lemmas;
+        // Whether the text holds kana, Han or Hangul.
+        bool isCJK = false;
+    };
+    static Analysis analyse(QStringView text, const QString &language);
 };
 
 } // namespace velmora

@@ -158,10 +158,16 @@ bool FunctionWords::hasList(const QString &language)
     return lists().contains(language);
 }
 
-bool FunctionWords::contains(const QString &language, const QString &lowerCaseWord)
+const QSet<QString> *FunctionWords::list(const QString &language)
 {
     const auto it = lists().constFind(language);
-    return it != lists().cend() && it->contains(lowerCaseWord);
+    return it != lists().cend() ? &*it : nullptr;
+}
+
+bool FunctionWords::contains(const QString &language, const QString &lowerCaseWord)
+{
+    const QSet<QString> *words = list(language);
+    return words && words->contains(lowerCaseWord);
 }
 
 bool FunctionWords::isElision(const QString &language, const QString &lowerCasePrefix)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 namespace velmora {
@@ -15,6 +16,8 @@ public:
     // Whether the language (a primary language code such as "en") has a list.
     static bool hasList(const QString &language);
     static bool contains(const QString &language, const QString &lowerCaseWord);
+    // The language's list, for many lookups; null without one.
+    static const QSet<QString> *list(const QString &language);
     // French and Italian elided forms ("l'", "dell'") that open a word.
     static bool isElision(const QString &language, const QString &lowerCasePrefix);
 };

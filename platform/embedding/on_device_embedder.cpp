@@ -3,9 +3,11 @@
 #include "core/study/normalised.h"
 #include "core/study/text_kit.h"
 #include "platform/embedding/content_words.h"
-#include "platform/embedding/function_words.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 
@@ -21,13 +23,6 @@ static constexpr int gramLength = 3;
 // the same letters stay apart.
 static constexpr quint64 stemSeed = 0x5eed0001;
 static constexpr quint64 gramSeed = 0x5eed0002;
-
-using Counts = QHash<quint64, int>;
-
-struct Features {
-    Counts stems;
-    Counts grams;
-};
 
 // 64-bit FNV-1a over the UTF-16 units. Qt's string hash mixes in a seed
 // drawn at every start, which would make the same study draft differently
@@ -49,31 +44,61 @@ static quint64 key(QStringView feature, quint64 seed)
     return h;
 }
 
-static Features features(const QString &text, const QString &language, const QString &primary)
-{
-    Features out;
-    for (const QString &stem : ContentWords::lemmas(text, language))
-        ++out.stems[key(stem, stemSeed)];
+// A text's features of one kind: distinct keys in ascending order, each with
+// how often it occurs.
+using Counts = std::vector<std::pair<quint64, int>>;
 
-    const Normalised folded(text);
-    if (folded.isCJK()) {
-        // Single characters and pairs: CJK words are short and unspaced.
-        const QStringList characters = TextKit::characters(folded.text());
-        for (qsizetype i = 0; i < characters.size(); ++i) {
-            ++out.grams[key(characters[i], gramSeed)];
-            if (i + 1 < characters.size())
-                ++out.grams[key(QString(characters[i] + characters[i + 1]), gramSeed)];
-        }
-        return out;
-    }
-    for (const QString &unit : folded.units()) {
-        if (FunctionWords::contains(primary, unit))
-            continue;
-        const QString padded = QLatin1Char(' ') + unit + QLatin1Char(' ');
-        for (qsizetype i = 0; i + gramLength <= padded.size(); ++i)
-            ++out.grams[key(QStringView(padded).sliced(i, gramLength), gramSeed)];
+static Counts counted(std::vector<quint64> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    Counts out;
+    for (quint64 k : keys) {
+        if (!out.empty() && out.back().first == k)
+            ++out.back().second;
+        else
+            out.emplace_back(k, 1);
     }
     return out;
+}
+
+struct Features {
+    Counts stems;
+    Counts grams;
+};
+
+static Features features(const QString &text, const QString &language)
+{
+    const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
+    std::vector<quint64> stems;
+    stems.reserve(analysis.lemmas.size());
+    for (const QString &lemma : analysis.lemmas)
+        stems.push_back(key(lemma, stemSeed));
+
+    std::vector<quint64> grams;
+    // Single characters and pairs for runs of CJK words, which are short and
+    // unspaced; padded n-grams inside every other word.
+    QString run;
+    auto flushRun = [&] {
+        const QStringList characters = TextKit::characters(run);
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            grams.push_back(key(characters[i], gramSeed));
+            if (i + 1 < characters.size())
+                grams.push_back(key(QString(characters[i] + characters[i + 1]), gramSeed));
+        }
+        run.clear();
+    };
+    for (const QString &word : analysis.words) {
+        if (analysis.isCJK && Normalised::holdsCJK(word)) {
+            run += word;
+            continue;
+        }
+        flushRun();
+        const QString padded = QLatin1Char(' ') + word + QLatin1Char(' ');
+        for (qsizetype i = 0; i + gramLength <= padded.size(); ++i)
+            grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
+    }
+    flushRun();
+    return {counted(std::move(stems)), counted(std::move(grams))};
 }
 
 OnDeviceEmbedder::OnDeviceEmbedder(const QString &language)
@@ -87,19 +112,21 @@ bool OnDeviceEmbedder::handles(const QString &language)
     return ContentWords::isCJKLanguage(primary) || ContentWords::hasStemmer(primary);
 }
 
+using Frequencies = QHash<quint64, int>;
+
 // Adds one kind of feature, TF-IDF weighted and scaled to `weight` in
 // length, into the hashed vector; a sign bit per feature keeps collisions
 // from only ever adding up.
-static void addWeighted(QList<double> &vector, const Counts &counts, const Counts &documentFrequency, double texts,
-                        double weight)
+static void addWeighted(QList<double> &vector, const Counts &counts, const Frequencies &documentFrequency,
+                        double texts, double weight)
 {
     QList<std::pair<quint64, double>> weighted;
     weighted.reserve(counts.size());
     double squares = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double idf = std::log((1 + texts) / (1 + documentFrequency.value(it.key()))) + 1;
-        const double w = (1 + std::log(double(it.value()))) * idf;
-        weighted.append({it.key(), w});
+    for (const auto &[feature, count] : counts) {
+        const double idf = std::log((1 + texts) / (1 + documentFrequency.value(feature))) + 1;
+        const double w = (1 + std::log(double(count))) * idf;
+        weighted.append({feature, w});
         squares += w * w;
     }
     if (squares <= 0)
@@ -115,18 +142,16 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
 {
     if (!handles(m_language))
         return std::nullopt;
-    const QString primary = ContentWords::primaryLanguage(m_language);
-
     QList<Features> all;
     all.reserve(texts.size());
-    Counts stemFrequency;
-    Counts gramFrequency;
+    Frequencies stemFrequency;
+    Frequencies gramFrequency;
     for (const QString &text : texts) {
-        all.append(features(text, m_language, primary));
-        for (auto it = all.last().stems.cbegin(); it != all.last().stems.cend(); ++it)
-            ++stemFrequency[it.key()];
-        for (auto it = all.last().grams.cbegin(); it != all.last().grams.cend(); ++it)
-            ++gramFrequency[it.key()];
+        all.append(features(text, m_language));
+        for (const auto &[feature, count] : all.last().stems)
+            ++stemFrequency[feature];
+        for (const auto &[feature, count] : all.last().grams)
+            ++gramFrequency[feature];
     }
 
     const double count = double(texts.size());
