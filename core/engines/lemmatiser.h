@@ -14,7 +14,8 @@ public:
     virtual ~Lemmatiser() = default;
 
     // The lemmas of the text's content words in text order, repeats kept,
-    // for a language code such as "en" or "pt-BR". Never throws.
+    // for a language code such as "en", "pt-BR" or "yue", read by its
+    // primary language. Never throws.
     virtual QStringList lemmas(QStringView text, const QString &language) const = 0;
 };
 
