@@ -22,7 +22,7 @@ public:
 
     std::optional<QList<Vector>> vectors(const QStringList &texts) const override;
 
-    static constexpr int dimension = 2048;
+    static constexpr int dimension = 1024;
 
 private:
     QString m_language;
