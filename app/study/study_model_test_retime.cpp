@@ -30,7 +30,11 @@ class HeldSpeechEngine : public SpeechEngine {
 public:
     std::atomic<bool> started = false;
 
-    void release() { m_release.set_value(); }
+    void release()
+    {
+        if (!m_released.exchange(true))
+            m_release.set_value();
+    }
 
     QStringList supportedLocales() const override { return {QStringLiteral("en-US")}; }
     void installAssets(const QString &) const override {}
@@ -62,6 +66,7 @@ private:
         HeldSpeechEngine &engine;
     };
 
+    std::atomic<bool> m_released = false;
     std::promise<void> m_release;
     std::shared_future<void> m_held = m_release.get_future().share();
 };
@@ -80,6 +85,9 @@ protected:
     }
     void TearDown() override
     {
+        // A failed test must not leave a worker waiting for ever.
+        if (held)
+            held->release();
         StudyModelTest::TearDown();
         SpeechServices::replace(SpeechServices::standard());
     }
@@ -109,7 +117,20 @@ protected:
         return future.isFinished() ? future.result() : std::optional<QString>(QStringLiteral("unfinished"));
     }
 
+    // Opens the recorded study and starts re-timing P1 on an engine that
+    // holds the recognition until `held->release()`.
+    QFuture<std::optional<QString>> startHeld()
+    {
+        held = std::make_shared<HeldSpeechEngine>();
+        use(held);
+        open(recorded());
+        QFuture<std::optional<QString>> future = model->retime(id(100));
+        EXPECT_TRUE(waitUntil([this] { return held->started.load(); }));
+        return future;
+    }
+
     QString recording;
+    std::shared_ptr<HeldSpeechEngine> held;
 };
 
 TEST_F(RetimeTest, AnInterviewWithoutARecordingToFindSaysSoAndTouchesNothing)
@@ -175,13 +196,9 @@ TEST_F(RetimeTest, ARecordingThatCannotBeTranscribedAsksForACheckAndStoresNothin
 
 TEST_F(RetimeTest, ACorrectionMadeWhileTheRecordingIsTranscribedIsTimedAndKept)
 {
-    auto engine = std::make_shared<HeldSpeechEngine>();
-    use(engine);
-    open(recorded());
-    const QFuture<std::optional<QString>> future = model->retime(id(100));
-    ASSERT_TRUE(waitUntil([&] { return engine->started.load(); }));
+    const QFuture<std::optional<QString>> future = startHeld();
     model->correctTurn(id(100), 2, QStringLiteral("I slept in the van, mostly."), QStringLiteral("Correct Transcript"));
-    engine->release();
+    held->release();
 
     EXPECT_EQ(outcome(future), std::nullopt);
     const Transcript &transcript = *model->file().interviews[0].transcript;
@@ -203,14 +220,10 @@ TEST_F(RetimeTest, ACorrectionMadeWhileTheRecordingIsTranscribedIsTimedAndKept)
 
 TEST_F(RetimeTest, AnInterviewRemovedWhileItsRecordingIsTranscribedGetsNothing)
 {
-    auto engine = std::make_shared<HeldSpeechEngine>();
-    use(engine);
-    open(recorded());
-    const QFuture<std::optional<QString>> future = model->retime(id(100));
-    ASSERT_TRUE(waitUntil([&] { return engine->started.load(); }));
+    const QFuture<std::optional<QString>> future = startHeld();
     model->removeInterview(id(100));
     const StudyFile removed = model->file();
-    engine->release();
+    held->release();
 
     EXPECT_EQ(outcome(future), std::nullopt);
     EXPECT_EQ(model->file(), removed);
