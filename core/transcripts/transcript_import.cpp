@@ -276,6 +276,8 @@ std::optional<std::pair<QString, qsizetype>> characterReference(QStringView line
 
 QString decodedReferences(QStringView text)
 {
+    if (!text.contains(u'&'))
+        return text.toString();
     QString out;
     for (qsizetype at = 0; at < text.size();) {
         if (text[at] == u'&') {
@@ -566,7 +568,7 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     // the transcript, and would hide a "WEBVTT" header.
     if (prepared.startsWith(u'\uFEFF'))
         prepared.remove(0, 1);
-    const bool isCueFile = prepared.contains(u"-->");
+    const bool isCueFile = holdsArrow(prepared);
 
     QList<QStringView> lines;
     for (const QStringView line : QStringView(prepared).tokenize(u'\n'))
