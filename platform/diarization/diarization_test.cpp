@@ -118,8 +118,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"another revision", "{\"revision\":2}", "another engine revision"},
-        {"a section missing", "{\"revision\":1}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":1}", "another engine revision"},
+        {"a section missing", "{\"revision\":2}", "\"features\" is missing"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);
