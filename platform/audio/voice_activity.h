@@ -24,7 +24,7 @@ public:
     struct Settings {
         double floorDb = 6;
         double share = 0.30;
-        double noiseWindow = 1.5; // seconds on each side of a frame
+        double noiseWindow = 3; // seconds on each side of a frame
         double closeGap = 0.30;  // seconds: shorter pauses join their neighbours
         double minBurst = 0.15;  // seconds: shorter sounds are dropped
         double pad = 0.10;       // seconds added on both sides

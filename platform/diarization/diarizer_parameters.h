@@ -25,7 +25,7 @@ struct DiarizerParameters {
     struct VoiceActivity {
         double floorDb = 6;
         double share = 0.30;
-        double noiseWindowSeconds = 1.5;
+        double noiseWindowSeconds = 3;
         double closeGapSeconds = 0.30;
         double minBurstSeconds = 0.15;
         double padSeconds = 0.10;

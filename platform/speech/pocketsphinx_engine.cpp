@@ -27,7 +27,7 @@ namespace velmora {
 namespace {
 
 // At most 15 s an utterance, since the decoder's lattice grows with length.
-constexpr VoiceActivity::Settings utteranceSettings{6, 0.30, 1.5, 0.40, 0.15, 0.20};
+constexpr VoiceActivity::Settings utteranceSettings{6, 0.30, 3, 0.40, 0.15, 0.20};
 constexpr int maxUtteranceFrames = 1500;
 
 struct ModelFiles {
