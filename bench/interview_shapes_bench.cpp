@@ -268,12 +268,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    velmora::bench::isolateSettings();
-    benchmark::Initialize(&argc, argv);
-    velmora::registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    velmora::printPools();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::run(argc, argv, velmora::registerAll, velmora::printPools);
 }

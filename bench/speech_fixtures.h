@@ -12,10 +12,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace velmora::bench {
 
@@ -85,6 +88,23 @@ inline void isolateSettings()
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+}
+
+// A speech benchmark's main: `registerMore` may add benchmarks once the
+// arguments are read, `after` runs once they have all run.
+inline int run(int argc, char **argv, const std::function<void()> &registerMore = {},
+               const std::function<void()> &after = {})
+{
+    QCoreApplication app(argc, argv);
+    isolateSettings();
+    benchmark::Initialize(&argc, argv);
+    if (registerMore)
+        registerMore();
+    benchmark::RunSpecifiedBenchmarks();
+    if (after)
+        after();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace velmora::bench

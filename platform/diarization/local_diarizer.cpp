@@ -178,17 +178,25 @@ std::vector<int> frameLabels(const Speech &s, const std::vector<Window> &windows
     return out;
 }
 
+// The speech frames of each label, ascending.
+std::vector<std::vector<int>> membersOf(const std::vector<int> &labels)
+{
+    int clusters = 0;
+    for (int l : labels)
+        clusters = std::max(clusters, l + 1);
+    std::vector<std::vector<int>> members(clusters);
+    for (int i = 0; i < int(labels.size()); ++i)
+        members[labels[i]].push_back(i);
+    return members;
+}
+
 // Places every speech frame with the voice whose mixture explains its
 // neighbourhood best, the mixtures trained on the current labels.
 void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParameters::Resegmentation &p)
 {
     for (int pass = 0; pass < p.passes; ++pass) {
-        int clusters = 0;
-        for (int l : labels)
-            clusters = std::max(clusters, l + 1);
-        std::vector<std::vector<int>> members(clusters);
-        for (int i = 0; i < s.count(); ++i)
-            members[labels[i]].push_back(i);
+        const std::vector<std::vector<int>> members = membersOf(labels);
+        const int clusters = int(members.size());
         std::vector<int> live;
         for (int c = 0; c < clusters; ++c) {
             if (members[c].size() >= size_t(p.components) * 4)
@@ -277,12 +285,8 @@ std::vector<double> heldOutScores(const Speech &s, const std::vector<int> &membe
 // whatever the separation. Renumbers `labels` to the surviving voices.
 void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p)
 {
-    int clusters = 0;
-    for (int l : labels)
-        clusters = std::max(clusters, l + 1);
-    std::vector<std::vector<int>> members(clusters);
-    for (int i = 0; i < s.count(); ++i)
-        members[labels[i]].push_back(i);
+    std::vector<std::vector<int>> members = membersOf(labels);
+    const int clusters = int(members.size());
     const int minFrames = std::max(framesOf(p.clustering.minSpeakerSeconds),
                                    int(std::ceil(p.clustering.minSpeakerShare * s.count())));
     std::vector<int> live;
