@@ -27,7 +27,8 @@ namespace velmora {
 namespace {
 
 // At most 15 s an utterance, since the decoder's lattice grows with length.
-constexpr VoiceActivity::Settings utteranceSettings{6, 0.30, 3, 0.40, 0.15, 0.20};
+constexpr VoiceActivity::Settings utteranceSettings{
+    .floorDb = 6, .share = 0.30, .noiseWindow = 3, .closeGap = 0.40, .minBurst = 0.15, .pad = 0.20};
 constexpr int maxUtteranceFrames = 1500;
 
 struct ModelFiles {
