@@ -1,5 +1,9 @@
 #include "core/exports/report_export.h"
 
+#include "core/exports/testing/export_fixtures.h"
+#include "core/exports/testing/golden.h"
+#include "core/exports/testing/recording_renderer.h"
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -51,6 +55,66 @@ TEST(ReportExportAnonymise, EdgesOfTheKey)
     const QMap<QString, QString> chain{{QStringLiteral("Al"), QStringLiteral("P1")}, {QStringLiteral("Bo"), QStringLiteral("Al")}};
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(ReportExport::anonymise(QStringLiteral("Bo and Al"), chain), QStringLiteral("Al and P1"));
+}
+
+using testing_support::exportId;
+
+const QMap<QString, QString> zoeKey{{QString::fromUtf8("Zoë"), QStringLiteral("P7")}};
+
+// The page of the fixture report: sources numbered by first citation, a
+// missing passage skipped, an empty finding, memos, and every text
+// anonymised before it is escaped.
+TEST(ReportExportWebPage, MatchesTheGoldenPage)
+{
+    const StudyFile study = testing_support::exportStudy();
+    testing_support::expectGolden(ReportExport::webPage(testing_support::exportReport(study), zoeKey),
+                                  QStringLiteral("core/exports/testdata/report.html"));
+}
+
+TEST(ReportExportWebPage, PiecesOfThePage)
+{
+    const StudyFile study = testing_support::exportStudy();
+    const ReportDocument full = testing_support::exportReport(study);
+    const auto contains = [](const QString &page, const QString &piece) {
+        EXPECT_TRUE(page.contains(piece)) << piece.toStdString() << "\n in \n" << page.toStdString();
+    };
+
+    ReportDocument empty = full;
+    empty.findings.clear();
+    empty.memos.clear();
+    const QString bare = ReportExport::webPage(empty, {});
+    contains(bare, QStringLiteral("<p class=\"lede\">Zoë's ward naps in cars; it's &lt;rare&gt; to rest.</p>\n<h2>Sources</h2>\n<ol>\n\n</ol>\n<p>&nbsp;</p>"));
+    EXPECT_FALSE(bare.contains(QLatin1String("Memos")));
+    EXPECT_FALSE(bare.contains(QLatin1String("class=\"n\"")));
+
+    const QString page = ReportExport::webPage(full, {});
+    // A finding without claims; a claim whose only citation is missing.
+    contains(page, QStringLiteral("Open questions</h2>\n<p></p>\n"));
+    contains(page, QStringLiteral("Nobody is cited here. </p>"));
+    // The passage first cited second in one claim is source 1; a passage
+    // cited again in another finding keeps its first number.
+    contains(page, QStringLiteral("Nurses nap in cars. <a class=\"cite\" href=\"#s1\">P2</a> <a class=\"cite\" href=\"#s2\">P2</a> <a class=\"cite\" href=\"#s1\">P2</a> "));
+    contains(page, QStringLiteral("says. <a class=\"cite\" href=\"#s3\">P10</a> <a class=\"cite\" href=\"#s2\">P2</a> </p>"));
+    EXPECT_EQ(page.count(QLatin1String("<li id=")), 3);
+
+    // A passage without a code ends its source entry after the separator.
+    ReportDocument handKept = full;
+    handKept.excerpts[exportId(32)].excerpt.code.clear();
+    contains(ReportExport::webPage(handKept, {}), QStringLiteral("<span>P2 \u00B7 </span></li>"));
+}
+
+TEST(ReportExportFiles, WordAndPdfAreMadeFromThePage)
+{
+    const ReportDocument report = testing_support::exportReport(testing_support::exportStudy());
+    const QMap<QString, QString> key{{QStringLiteral("Rest"), QStringLiteral("P9")}};
+    const testing_support::RecordingRenderer renderer;
+    EXPECT_TRUE(ReportExport::word(report, key, renderer).startsWith("PK\x03\x04"));
+    EXPECT_EQ(ReportExport::pdf(report, key, renderer), "%PDF");
+    ASSERT_EQ(renderer.pages.size(), 2);
+    EXPECT_EQ(renderer.pages[0], ReportExport::webPage(report, key));
+    EXPECT_EQ(renderer.pages[1], renderer.pages[0]);
+    // The PDF's title is anonymised but, being no markup, not escaped.
+    EXPECT_EQ(renderer.titles, QStringList{QStringLiteral("P9 & what \"counts\"")});
 }
 
 } // namespace

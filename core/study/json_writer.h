@@ -52,6 +52,7 @@ private:
 inline void encode(JsonWriter &w, const QString &v) { w.value(v); }
 inline void encode(JsonWriter &w, double v) { w.value(v); }
 inline void encode(JsonWriter &w, int v) { w.value(v); }
+inline void encode(JsonWriter &w, qint64 v) { w.value(v); }
 inline void encode(JsonWriter &w, bool v) { w.value(v); }
 inline void encode(JsonWriter &w, const QUuid &v) { w.value(v); }
 inline void encode(JsonWriter &w, const Date &v) { w.value(v); }
@@ -66,14 +67,14 @@ template <typename T> void encode(JsonWriter &w, const QList<T> &list)
     w.endArray();
 }
 
-// A map from text to text: an object whose keys are the map's keys, in the
+// A map keyed by text: an object whose keys are the map's keys, in the
 // map's (code-unit) order.
-inline void encode(JsonWriter &w, const QMap<QString, QString> &map)
+template <typename T> void encode(JsonWriter &w, const QMap<QString, T> &map)
 {
     w.beginObject();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         w.key(it.key());
-        w.value(it.value());
+        encode(w, it.value());
     }
     w.endObject();
 }

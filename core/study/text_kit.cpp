@@ -71,8 +71,8 @@ struct BreakIteratorCloser {
 
 static UBreakIterator *breakIterator(UBreakIteratorType type, QStringView text)
 {
-    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words;
-    auto &slot = type == UBRK_CHARACTER ? characters : words;
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words, sentences;
+    auto &slot = type == UBRK_CHARACTER ? characters : type == UBRK_WORD ? words : sentences;
     UErrorCode error = U_ZERO_ERROR;
     if (!slot) {
         slot.reset(ubrk_open(type, "", nullptr, 0, &error));
@@ -173,20 +173,31 @@ TextRange TextKit::charactersToUtf16(QStringView text, TextRange characters)
     return {utf16Of(bounds, characters.start), utf16Of(bounds, characters.end)};
 }
 
-QList<TextRange> TextKit::words(QStringView text)
+// The pieces between the iterator's boundaries, in order; for words only
+// those whose rule status says they are words at all (spaces and
+// punctuation have a status below the limit).
+static QList<TextRange> pieces(UBreakIteratorType type, QStringView text)
 {
     QList<TextRange> out;
     if (text.isEmpty())
         return out;
-    UBreakIterator *iterator = breakIterator(UBRK_WORD, text);
+    UBreakIterator *iterator = breakIterator(type, text);
     int32_t start = ubrk_first(iterator);
     for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; start = end, end = ubrk_next(iterator)) {
-        // The rule status of a piece says whether it is a word at all:
-        // spaces and punctuation have a status below the limit.
-        if (ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
+        if (type != UBRK_WORD || ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
             out.append({start, end});
     }
     return out;
+}
+
+QList<TextRange> TextKit::words(QStringView text)
+{
+    return pieces(UBRK_WORD, text);
+}
+
+QList<TextRange> TextKit::sentences(QStringView text)
+{
+    return pieces(UBRK_SENTENCE, text);
 }
 
 QString TextKit::nfc(QStringView text)
@@ -237,12 +248,20 @@ TextKit::NumericType TextKit::numericType(char32_t scalar)
 
 bool TextKit::isWhiteSpace(char32_t scalar)
 {
+    // The ASCII members, without a property lookup for most of any text.
+    if (scalar < 0x80)
+        return scalar == u' ' || (scalar >= 0x09 && scalar <= 0x0D);
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
 }
 
 bool TextKit::isUppercase(char32_t scalar)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_UPPERCASE);
+}
+
+bool TextKit::isCased(char32_t scalar)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_CASED);
 }
 
 char32_t TextKit::firstScalar(QStringView text)
@@ -257,8 +276,10 @@ char32_t TextKit::firstScalar(QStringView text)
 
 bool TextKit::isIn(Spaces set, char32_t scalar)
 {
-    if (scalar == u'\t')
+    if (scalar == u'\t' || scalar == u' ')
         return true;
+    if (scalar < 0x80)
+        return set == Spaces::spacesAndNewlines && scalar >= 0x0A && scalar <= 0x0D;
     const int8_t category = u_charType(static_cast<UChar32>(scalar));
     if (category == U_SPACE_SEPARATOR)
         return true;
@@ -269,6 +290,11 @@ bool TextKit::isIn(Spaces set, char32_t scalar)
 }
 
 QString TextKit::trimmed(QStringView text, Spaces set)
+{
+    return trimmedView(text, set).toString();
+}
+
+QStringView TextKit::trimmedView(QStringView text, Spaces set)
 {
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
@@ -290,7 +316,7 @@ QString TextKit::trimmed(QStringView text, Spaces set)
             break;
         end = previous;
     }
-    return text.sliced(start, end - start).toString();
+    return text.sliced(start, end - start);
 }
 
 // The insensitive fold of one character: width, then case, then accents.
@@ -417,9 +443,10 @@ TextRange TextKit::clamped(QStringView text, TextRange range)
     return {start, end};
 }
 
-QStringList TextKit::splitAtWhiteSpace(QStringView text)
+// Calls `piece` with each run of a text between runs of white space.
+template<typename Piece>
+static void forEachPiece(QStringView text, Piece piece)
 {
-    QStringList pieces;
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
     qsizetype pieceStart = 0;
@@ -427,15 +454,41 @@ QStringList TextKit::splitAtWhiteSpace(QStringView text)
         const qsizetype here = at;
         UChar32 scalar;
         U16_NEXT(units, at, length, scalar);
-        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
+        if (!TextKit::isWhiteSpace(static_cast<char32_t>(scalar)))
             continue;
         if (here > pieceStart)
-            pieces.append(text.sliced(pieceStart, here - pieceStart).toString());
+            piece(text.sliced(pieceStart, here - pieceStart));
         pieceStart = at;
     }
     if (length > pieceStart)
-        pieces.append(text.sliced(pieceStart).toString());
+        piece(text.sliced(pieceStart));
+}
+
+QStringList TextKit::splitAtWhiteSpace(QStringView text)
+{
+    QStringList pieces;
+    forEachPiece(text, [&](QStringView piece) { pieces.append(piece.toString()); });
     return pieces;
+}
+
+QString TextKit::simplified(QStringView text)
+{
+    // Most texts are ASCII with single spaces already: copy those as they are.
+    bool plain = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        plain = unit >= 0x21 ? unit < 0x80 : unit == u' ' && text[i - 1] != u' ';
+    }
+    if (plain)
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    forEachPiece(text, [&](QStringView piece) {
+        if (!out.isEmpty())
+            out += u' ';
+        out += piece;
+    });
+    return out;
 }
 
 std::optional<QString> TextKit::decodeUtf8(QByteArrayView bytes)

@@ -84,6 +84,29 @@ TEST(TextKitTest, EnumeratesOnlyWords)
     EXPECT_EQ(ranges[1], (TextRange{7, 9}));
 }
 
+TEST(TextKitTest, SplitsSentencesCoveringTheText)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList sentences;
+    } cases[] = {
+        {"spaces stay with the sentence before", QStringLiteral("It rained. We stayed in!  Why?"),
+         {"It rained. ", "We stayed in!  ", "Why?"}},
+        {"no final stop", QStringLiteral("just a fragment"), {"just a fragment"}},
+        {"ideographic full stop", QStringLiteral("雨です。寒い。"),
+         {"雨です。", "寒い。"}},
+        {"empty", QString(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList found;
+        for (const TextRange &range : TextKit::sentences(c.text))
+            found.append(c.text.sliced(range.start, range.length()));
+        EXPECT_EQ(found, c.sentences);
+    }
+}
+
 TEST(TextKitTest, NormalisesAndMapsCase)
 {
     struct Case {
@@ -120,19 +143,22 @@ TEST(TextKitTest, AnswersCharacterProperties)
         N numeric;
         bool whiteSpace;
         bool upper;
+        bool cased;
     } cases[] = {
-        {"latin capital", U'A', true, N::none, false, true},
-        {"accented small", U'\u00E9', true, N::none, false, false},
-        {"digit", U'7', false, N::decimal, false, false},
-        {"superscript two", U'\u00B2', false, N::digit, false, false},
-        {"vulgar fraction", U'\u00BD', false, N::numeric, false, false},
-        {"CJK ideograph is alphabetic", U'\u6771', true, N::none, false, false},
-        {"ideographic ten is numeric", U'\u5341', true, N::numeric, false, false},
-        {"combining acute", U'\u0301', false, N::none, false, false},
-        {"no-break space", U'\u00A0', false, N::none, true, false},
-        {"line separator", U'\u2028', false, N::none, true, false},
-        {"emoji", U'\U0001F44D', false, N::none, false, false},
-        {"roman numeral one is upper case", U'\u2160', true, N::numeric, false, true},
+        {"latin capital", U'A', true, N::none, false, true, true},
+        {"accented small", U'\u00E9', true, N::none, false, false, true},
+        {"digit", U'7', false, N::decimal, false, false, false},
+        {"superscript two", U'\u00B2', false, N::digit, false, false, false},
+        {"vulgar fraction", U'\u00BD', false, N::numeric, false, false, false},
+        {"CJK ideograph is alphabetic", U'\u6771', true, N::none, false, false, false},
+        {"ideographic ten is numeric", U'\u5341', true, N::numeric, false, false, false},
+        {"combining acute", U'\u0301', false, N::none, false, false, false},
+        {"no-break space", U'\u00A0', false, N::none, true, false, false},
+        {"line separator", U'\u2028', false, N::none, true, false, false},
+        {"emoji", U'\U0001F44D', false, N::none, false, false, false},
+        {"roman numeral one is upper case", U'\u2160', true, N::numeric, false, true, true},
+        {"arabic letter has no case", U'\u0627', true, N::none, false, false, false},
+        {"title-case letter is cased, not upper case", U'\u01C5', true, N::none, false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +166,7 @@ TEST(TextKitTest, AnswersCharacterProperties)
         EXPECT_EQ(TextKit::numericType(c.scalar), c.numeric);
         EXPECT_EQ(TextKit::isWhiteSpace(c.scalar), c.whiteSpace);
         EXPECT_EQ(TextKit::isUppercase(c.scalar), c.upper);
+        EXPECT_EQ(TextKit::isCased(c.scalar), c.cased);
     }
     EXPECT_EQ(TextKit::firstScalar(thumbsUp), U'\U0001F44D');
     EXPECT_EQ(TextKit::firstScalar(QString()), 0u);

@@ -1,0 +1,12 @@
+#include "app/design/palette.h"
+
+#include "app/design/appearance.h"
+
+namespace velmora {
+
+DynamicColor Palette::muted()
+{
+    return muted(Appearance::shared().increasedContrast());
+}
+
+} // namespace velmora

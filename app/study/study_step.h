@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/study/study_file.h"
+
+#include <QPointer>
+#include <QUndoCommand>
+
+namespace velmora {
+
+class StudyModel;
+
+// One undo step of a study: the value to put back and the value it was
+// registered against, both without their history (the live study keeps
+// that). Undo and redo each run the controller's handler and then hold its
+// inverse, so the same step goes back and forth. It is never merged.
+class StudyStep : public QUndoCommand {
+public:
+    StudyStep(StudyModel *model, const QString &name, StudyFile restoring, StudyFile registered);
+
+    void undo() override;
+    void redo() override;
+
+    const StudyFile &restoring() const { return m_restoring; }
+    const StudyFile &registered() const { return m_registered; }
+
+private:
+    void run(bool undoing);
+
+    QPointer<StudyModel> m_model;
+    StudyFile m_restoring;
+    StudyFile m_registered;
+    // The stack redoes a step as it is pushed; the change is already made.
+    bool m_pushed = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,58 @@
+#include "core/exports/testing/external_tool.h"
+
+#include "core/exports/zip_reader.h"
+#include "core/test_support/test_paths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmora::testing_support {
+
+ToolRun runOnFile(const QString &program, QStringList arguments, const QByteArray &bytes, const QString &fileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {-1, QStringLiteral("could not write ") + path};
+    file.close();
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("%FILE%"), path);
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return {-1, program + QLatin1String(" did not start: is it installed (scripts/setup)?")};
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+ToolRun xmllint(const QByteArray &xml, const QString &schemaFixture)
+{
+    QStringList arguments{QStringLiteral("--noout")};
+    if (!schemaFixture.isEmpty())
+        arguments << QStringLiteral("--schema") << fixturePath(schemaFixture);
+    arguments << QStringLiteral("%FILE%");
+    return runOnFile(QStringLiteral("xmllint"), arguments, xml, QStringLiteral("part.xml"));
+}
+
+QStringList expectWellFormedPackage(const QByteArray &package, const QString &fileName)
+{
+    const ToolRun test = runOnFile(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("%FILE%")}, package, fileName);
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    const ZipReader reader(package);
+    QStringList paths;
+    for (const ZipReader::Entry &entry : reader.entries()) {
+        paths.append(entry.path);
+        const ToolRun lint = xmllint(reader.data(entry));
+        EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
+    }
+    return paths;
+}
+
+} // namespace velmora::testing_support
