@@ -235,16 +235,20 @@ QList<QAction *> StudyCommands::actions() const
 
 bool StudyCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)) {
-            // Refusing the override lets the shortcut reach the Go menu's item
-            // instead of a text field's delete-to-end-of-line.
-            event->ignore();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_K)
+        || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return QObject::eventFilter(watched, event);
+    // A text field would take Ctrl+K as delete-to-end-of-line. The palette's
+    // key wins everywhere: it is run here when the key is first offered, and
+    // the key press that follows is dropped.
+    if (type == QEvent::ShortcutOverride)
+        m_palette->trigger();
+    event->accept();
+    return true;
 }
 
 } // namespace velmora

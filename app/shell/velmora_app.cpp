@@ -31,7 +31,8 @@ static void quitOnTerminate(QObject *parent)
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
         char byte;
         [[maybe_unused]] const auto read = ::read(s_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // exit, not quit: it also ends a modal message's loop.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
