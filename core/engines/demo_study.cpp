@@ -9,27 +9,6 @@
 
 namespace velmora {
 
-static void encodeTimings(JsonWriter &w, const QMap<QString, double> &timings)
-{
-    w.beginObject();
-    for (auto it = timings.cbegin(); it != timings.cend(); ++it) {
-        w.key(it.key());
-        w.value(it.value());
-    }
-    w.endObject();
-}
-
-static void decodeTimings(JsonReader &r, QMap<QString, double> &timings)
-{
-    timings.clear();
-    r.beginObject();
-    QByteArrayView key;
-    while (r.nextKey(key)) {
-        const QString name = QString::fromUtf8(key);
-        timings.insert(name, r.readDouble());
-    }
-}
-
 void encode(JsonWriter &w, const DemoStudy::Interview &interview)
 {
     w.beginObject();
@@ -59,8 +38,7 @@ void encode(JsonWriter &w, const DemoStudy &study)
     field(w, "interviews", study.interviews);
     field(w, "name", study.name);
     field(w, "question", study.question);
-    w.key("timings");
-    encodeTimings(w, study.timings);
+    field(w, "timings", study.timings);
     w.endObject();
 }
 
@@ -73,7 +51,7 @@ void decode(JsonReader &r, DemoStudy &study)
         if (key == "question") { decode(r, study.question); seen |= 1 << 1; return true; }
         if (key == "codebook") { decode(r, study.codebook); seen |= 1 << 2; return true; }
         if (key == "interviews") { decode(r, study.interviews); seen |= 1 << 3; return true; }
-        if (key == "timings") { decodeTimings(r, study.timings); seen |= 1 << 4; return true; }
+        if (key == "timings") { decode(r, study.timings); seen |= 1 << 4; return true; }
         return false;
     });
     r.require(seen, {"name", "question", "codebook", "interviews", "timings"});

@@ -2,6 +2,7 @@
 
 #include "core/engines/testing/qt_printing.h"
 #include "core/engines/testing/scripted_coding_model.h"
+#include "core/engines/testing/turn_fixture.h"
 #include "core/engines/testing/scripted_theme_model.h"
 #include "core/language_models/provider_error.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 using namespace testing_support;
 using namespace std::chrono_literals;
-
-Turn turn(int id, SpeakerRole speaker, const QString &text)
-{
-    Turn t;
-    t.id = id;
-    t.speaker = speaker;
-    t.text = text;
-    return t;
-}
 
 const Codebook codebook{3,
                         {Theme{QStringLiteral("T0000000A"), QStringLiteral("Paper"), QStringLiteral("by hand"),

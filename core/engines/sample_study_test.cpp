@@ -4,6 +4,7 @@
 #include "core/engines/demo_study.h"
 #include "core/engines/testing/qt_printing.h"
 #include "core/engines/testing/scripted_theme_model.h"
+#include "core/engines/testing/turn_fixture.h"
 #include "core/study/people.h"
 #include "core/study/quote_locator.h"
 #include "core/study/study_file.h"
@@ -147,8 +148,9 @@ TEST(SampleDocument, EveryExcerptStandsInItsParticipantsTurn)
             // theme unless not filed, and nothing confirmed yet.
             EXPECT_EQ(excerpt.codebookVersion, doc.codebook.version);
             EXPECT_EQ(excerpt.themeID.has_value(), excerpt.state != ExcerptState::notFiled);
-            if (excerpt.themeID)
+            if (excerpt.themeID) {
                 EXPECT_TRUE(doc.codebook.theme(*excerpt.themeID).has_value());
+            }
             EXPECT_NE(excerpt.state, ExcerptState::kept);
             EXPECT_FALSE(excerpt.confirmed);
             EXPECT_FALSE(excerpt.code.isEmpty());
@@ -259,12 +261,10 @@ TEST(SampleDocument, BuiltSampleSavesAndLoadsBackEqual)
 
 // A small document for the rules of building: two turns of 47 words after
 // an empty one, and excerpts in each state.
-Turn turn(int id, SpeakerRole speaker, const QString &text)
+// Turns carry a start for retiming to replace.
+Turn timedTurn(int id, SpeakerRole speaker, const QString &text)
 {
-    Turn t;
-    t.id = id;
-    t.speaker = speaker;
-    t.text = text;
+    Turn t = turn(id, speaker, text);
     t.start = 99;
     return t;
 }
@@ -296,7 +296,7 @@ QList<Turn> turnsUpTo(int last)
 {
     QList<Turn> turns;
     for (int id = 1; id <= last; ++id)
-        turns.append(turn(id, id % 2 ? SpeakerRole::interviewer : SpeakerRole::participant,
+        turns.append(timedTurn(id, id % 2 ? SpeakerRole::interviewer : SpeakerRole::participant,
                           QStringLiteral("same money and more")));
     return turns;
 }
@@ -329,9 +329,9 @@ const Excerpt &find(const StudyFile &study, const QString &code, const QUuid &id
 
 TEST(SampleStudy, RetimesTurnsAtReadingPace)
 {
-    const QList<Turn> turns{turn(1, SpeakerRole::interviewer, QString()),
-                            turn(2, SpeakerRole::participant, words(47)),
-                            turn(3, SpeakerRole::interviewer, words(47).replace(QStringLiteral(" "),
+    const QList<Turn> turns{timedTurn(1, SpeakerRole::interviewer, QString()),
+                            timedTurn(2, SpeakerRole::participant, words(47)),
+                            timedTurn(3, SpeakerRole::interviewer, words(47).replace(QStringLiteral(" "),
                                                                                 QStringLiteral("   ")))};
     const StudyFile study = SampleStudy::make(smallDocument({interview(QStringLiteral("P2"), {}, turns)}));
     const StudyFile empty = SampleStudy::make(smallDocument(

@@ -237,12 +237,20 @@ TextKit::NumericType TextKit::numericType(char32_t scalar)
 
 bool TextKit::isWhiteSpace(char32_t scalar)
 {
+    // The ASCII members, without a property lookup for most of any text.
+    if (scalar < 0x80)
+        return scalar == u' ' || (scalar >= 0x09 && scalar <= 0x0D);
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
 }
 
 bool TextKit::isUppercase(char32_t scalar)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_UPPERCASE);
+}
+
+bool TextKit::isCased(char32_t scalar)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_CASED);
 }
 
 char32_t TextKit::firstScalar(QStringView text)
@@ -257,8 +265,10 @@ char32_t TextKit::firstScalar(QStringView text)
 
 bool TextKit::isIn(Spaces set, char32_t scalar)
 {
-    if (scalar == u'\t')
+    if (scalar == u'\t' || scalar == u' ')
         return true;
+    if (scalar < 0x80)
+        return set == Spaces::spacesAndNewlines && scalar >= 0x0A && scalar <= 0x0D;
     const int8_t category = u_charType(static_cast<UChar32>(scalar));
     if (category == U_SPACE_SEPARATOR)
         return true;
@@ -269,6 +279,11 @@ bool TextKit::isIn(Spaces set, char32_t scalar)
 }
 
 QString TextKit::trimmed(QStringView text, Spaces set)
+{
+    return trimmedView(text, set).toString();
+}
+
+QStringView TextKit::trimmedView(QStringView text, Spaces set)
 {
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
@@ -290,7 +305,7 @@ QString TextKit::trimmed(QStringView text, Spaces set)
             break;
         end = previous;
     }
-    return text.sliced(start, end - start).toString();
+    return text.sliced(start, end - start);
 }
 
 // The insensitive fold of one character: width, then case, then accents.
@@ -417,9 +432,10 @@ TextRange TextKit::clamped(QStringView text, TextRange range)
     return {start, end};
 }
 
-QStringList TextKit::splitAtWhiteSpace(QStringView text)
+// Calls `piece` with each run of a text between runs of white space.
+template<typename Piece>
+static void forEachPiece(QStringView text, Piece piece)
 {
-    QStringList pieces;
     const char16_t *units = text.utf16();
     const qsizetype length = text.size();
     qsizetype pieceStart = 0;
@@ -427,15 +443,41 @@ QStringList TextKit::splitAtWhiteSpace(QStringView text)
         const qsizetype here = at;
         UChar32 scalar;
         U16_NEXT(units, at, length, scalar);
-        if (!isWhiteSpace(static_cast<char32_t>(scalar)))
+        if (!TextKit::isWhiteSpace(static_cast<char32_t>(scalar)))
             continue;
         if (here > pieceStart)
-            pieces.append(text.sliced(pieceStart, here - pieceStart).toString());
+            piece(text.sliced(pieceStart, here - pieceStart));
         pieceStart = at;
     }
     if (length > pieceStart)
-        pieces.append(text.sliced(pieceStart).toString());
+        piece(text.sliced(pieceStart));
+}
+
+QStringList TextKit::splitAtWhiteSpace(QStringView text)
+{
+    QStringList pieces;
+    forEachPiece(text, [&](QStringView piece) { pieces.append(piece.toString()); });
     return pieces;
+}
+
+QString TextKit::simplified(QStringView text)
+{
+    // Most texts are ASCII with single spaces already: copy those as they are.
+    bool plain = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        plain = unit >= 0x21 ? unit < 0x80 : unit == u' ' && text[i - 1] != u' ';
+    }
+    if (plain)
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    forEachPiece(text, [&](QStringView piece) {
+        if (!out.isEmpty())
+            out += u' ';
+        out += piece;
+    });
+    return out;
 }
 
 std::optional<QString> TextKit::decodeUtf8(QByteArrayView bytes)

@@ -77,6 +77,9 @@ public:
     static bool isWhiteSpace(char32_t scalar);
     // The Uppercase property.
     static bool isUppercase(char32_t scalar);
+    // The Cased property: letters that have a case (upper, lower or title).
+    // Letters of scripts without case (CJK, Arabic, Devanagari) are not.
+    static bool isCased(char32_t scalar);
     // The first scalar of a text, or 0 for the empty text.
     static char32_t firstScalar(QStringView text);
 
@@ -90,6 +93,8 @@ public:
     static bool isIn(Spaces set, char32_t scalar);
     // The text without the scalars of the set at either end.
     static QString trimmed(QStringView text, Spaces set);
+    // The same as a view into `text`, for reading without copying.
+    static QStringView trimmedView(QStringView text, Spaces set);
 
     // --- Insensitive folding ---------------------------------------------------
 
@@ -116,6 +121,8 @@ public:
     // The pieces of a text between runs of white space (the White_Space
     // property, line breaks included), empty pieces left out.
     static QStringList splitAtWhiteSpace(QStringView text);
+    // Those pieces joined with single spaces.
+    static QString simplified(QStringView text);
 
     // --- UTF-8 -------------------------------------------------------------
 

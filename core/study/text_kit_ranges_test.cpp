@@ -35,4 +35,9 @@ TEST(TextKitRanges, splitAtWhiteSpaceDropsEmptyPieces)
     EXPECT_EQ(TextKit::splitAtWhiteSpace(QStringLiteral(" \r\n ")), QStringList());
     // A zero-width space is not white space.
     EXPECT_EQ(TextKit::splitAtWhiteSpace(QString::fromUtf8("a\u200Bb")), (QStringList{QString::fromUtf8("a\u200Bb")}));
+    for (const char *text : {"  a\tb\n\u00A0c\u2029\u3000d  ", " \r\n ", "a\u200Bb", "", "one"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TextKit::simplified(QString::fromUtf8(text)),
+                  TextKit::splitAtWhiteSpace(QString::fromUtf8(text)).join(u' '));
+    }
 }

@@ -120,19 +120,22 @@ TEST(TextKitTest, AnswersCharacterProperties)
         N numeric;
         bool whiteSpace;
         bool upper;
+        bool cased;
     } cases[] = {
-        {"latin capital", U'A', true, N::none, false, true},
-        {"accented small", U'\u00E9', true, N::none, false, false},
-        {"digit", U'7', false, N::decimal, false, false},
-        {"superscript two", U'\u00B2', false, N::digit, false, false},
-        {"vulgar fraction", U'\u00BD', false, N::numeric, false, false},
-        {"CJK ideograph is alphabetic", U'\u6771', true, N::none, false, false},
-        {"ideographic ten is numeric", U'\u5341', true, N::numeric, false, false},
-        {"combining acute", U'\u0301', false, N::none, false, false},
-        {"no-break space", U'\u00A0', false, N::none, true, false},
-        {"line separator", U'\u2028', false, N::none, true, false},
-        {"emoji", U'\U0001F44D', false, N::none, false, false},
-        {"roman numeral one is upper case", U'\u2160', true, N::numeric, false, true},
+        {"latin capital", U'A', true, N::none, false, true, true},
+        {"accented small", U'\u00E9', true, N::none, false, false, true},
+        {"digit", U'7', false, N::decimal, false, false, false},
+        {"superscript two", U'\u00B2', false, N::digit, false, false, false},
+        {"vulgar fraction", U'\u00BD', false, N::numeric, false, false, false},
+        {"CJK ideograph is alphabetic", U'\u6771', true, N::none, false, false, false},
+        {"ideographic ten is numeric", U'\u5341', true, N::numeric, false, false, false},
+        {"combining acute", U'\u0301', false, N::none, false, false, false},
+        {"no-break space", U'\u00A0', false, N::none, true, false, false},
+        {"line separator", U'\u2028', false, N::none, true, false, false},
+        {"emoji", U'\U0001F44D', false, N::none, false, false, false},
+        {"roman numeral one is upper case", U'\u2160', true, N::numeric, false, true, true},
+        {"arabic letter has no case", U'\u0627', true, N::none, false, false, false},
+        {"title-case letter is cased, not upper case", U'\u01C5', true, N::none, false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +143,7 @@ TEST(TextKitTest, AnswersCharacterProperties)
         EXPECT_EQ(TextKit::numericType(c.scalar), c.numeric);
         EXPECT_EQ(TextKit::isWhiteSpace(c.scalar), c.whiteSpace);
         EXPECT_EQ(TextKit::isUppercase(c.scalar), c.upper);
+        EXPECT_EQ(TextKit::isCased(c.scalar), c.cased);
     }
     EXPECT_EQ(TextKit::firstScalar(thumbsUp), U'\U0001F44D');
     EXPECT_EQ(TextKit::firstScalar(QString()), 0u);

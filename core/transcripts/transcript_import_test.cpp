@@ -1,8 +1,13 @@
 #include "core/transcripts/transcript_import.h"
 
+#include "core/study/text_kit.h"
 #include "core/test_support/test_paths.h"
+#include "core/transcripts/transcript_text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -225,10 +230,31 @@ TEST(TranscriptImport, leadingTimeAndLabel)
         {"1: yes", std::nullopt},
         {"one two three four: yes", std::nullopt},
         {"Anna Bella Cora Dee: yes", std::nullopt},
-        {"Mr. Smith: yes", std::nullopt},
         {"\u201CQuote: yes", std::nullopt},
         {"Abcdefghijklmnopqrstuvwxyzabcde: yes", std::nullopt},
         {"no colon here", std::nullopt},
+        // Real names: titles, initials, particles, scripts without case.
+        {"Dr. Chen: yes", std::pair{QStringLiteral("Dr. Chen"), QStringLiteral("yes")}},
+        {"Mr. Smith: yes", std::pair{QStringLiteral("Mr. Smith"), QStringLiteral("yes")}},
+        {"A.J. Lopez: yes", std::pair{QStringLiteral("A.J. Lopez"), QStringLiteral("yes")}},
+        {"St. John: yes", std::pair{QStringLiteral("St. John"), QStringLiteral("yes")}},
+        {"Neil deGrasse Tyson: yes", std::pair{QStringLiteral("Neil deGrasse Tyson"), QStringLiteral("yes")}},
+        {"Ana de la Cruz: yes", std::pair{QStringLiteral("Ana de la Cruz"), QStringLiteral("yes")}},
+        {"Dr. Ana de la Cruz: yes", std::pair{QStringLiteral("Dr. Ana de la Cruz"), QStringLiteral("yes")}},
+        {"李明: 是的", std::pair{QStringLiteral("李明"), QStringLiteral("是的")}},
+        {"محمد علي: yes", std::pair{QStringLiteral("محمد علي"), QStringLiteral("yes")}},
+        {"Interviewer1: hi", std::pair{QStringLiteral("Interviewer1"), QStringLiteral("hi")}},
+        {"interviewer 2: hi", std::pair{QStringLiteral("interviewer 2"), QStringLiteral("hi")}},
+        {"Interviewee: hi", std::pair{QStringLiteral("Interviewee"), QStringLiteral("hi")}},
+        // What still is no name.
+        {"de la Cruz: yes", std::nullopt},
+        {"Ana de: yes", std::nullopt},
+        {"Ana de la Cruz Lopez Diaz: yes", std::nullopt},
+        {"Anna... Well: yes", std::nullopt},
+        {".Net: yes", std::nullopt},
+        {"Room 10.5: yes", std::nullopt},
+        {"interviewers: hi", std::nullopt},
+        {"interviewer two: hi", std::nullopt},
     };
     for (const auto &c : labels) {
         SCOPED_TRACE(c.line);
@@ -247,17 +273,21 @@ TEST(TranscriptImport, blocksEntriesAndJoining)
          "Anna: Hi there\n\nSome text\nmore  text\n", {{P, std::nullopt, "Hi there"}, {P, std::nullopt, "Some text more text"}}},
         {"the same label twice makes one turn with the first start",
          "[0:01] Anna: one\n[0:04] Anna: two\n", {{P, 1, "one two"}}},
-        {"a lower-case voice tag is no label",
-         "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n<v maria>Hello there</v>\n", {{P, 1, "maria: Hello there"}}},
+        {"a lower-case voice tag still names its speaker",
+         "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n<v maria>Hello there</v>\n", {{P, 1, "Hello there"}}},
         {"a bracket that never closes keeps no time and no label",
          "[00:01:15 Anna: Yes\n", {{P, std::nullopt, "[00:01:15 Anna: Yes"}}},
         {"NOTE lines are skipped in plain files; digits-only lines stay",
          "NOTE 1\n42\nAnna: yes\n", {{P, std::nullopt, "42"}, {P, std::nullopt, "yes"}}},
-        {"digits-only lines are cue numbers in cue files",
-         "1\n00:00:03,000 --> 00:00:04,000\n42\nAnna: yes\n", {{P, 3, "yes"}}},
+        {"digits before a cue timing are a cue number, even without an empty line",
+         "1\n00:00:03,000 --> 00:00:04,000\nAnna: yes\n2\n00:00:05,000 --> 00:00:06,000\nTom: no\n",
+         {{I, 3, "yes"}, {P, 5, "no"}}},
+        {"digits said in a cue are speech",
+         "1\n00:00:03,000 --> 00:00:04,000\nHow many?\n\n2\n00:00:05,000 --> 00:00:06,000\n42\n",
+         {{P, 3, "How many?"}, {P, 5, "42"}}},
         {"a cue timing without a time leaves the start absent",
          "WEBVTT\n\nsoon --> later\nAnna: yes\n", {{P, std::nullopt, "yes"}}},
-        {"a lone carriage return is not a line break", "Anna: a\rb\n", {{P, std::nullopt, "a b"}}},
+        {"a lone carriage return ends a line", "Intro\rAnna: hi\rthere\r", {{P, std::nullopt, "Intro"}, {P, std::nullopt, "hi there"}}},
         {"nothing", "", {}},
     };
     for (const auto &c : cases) {
@@ -289,6 +319,12 @@ TEST(TranscriptImport, interviewerAndNames)
          {"Lena", "Omar"}, {"Omar"}},
         {"one speaker: no interviewer", "Lena: Why?\nLena: How?", {"Lena"}, {"Lena"}, {"Lena"}},
         {"no labels at all", "just some words\n\nand more", {}, {}, {}},
+        {"a numbered interviewer is the interviewer and no name", "Lena: Why?\nInterviewer1: Fine.",
+         {"Lena", "Interviewer1"}, {"Lena"}, {"Lena"}},
+        {"numbered and named roles are not names", "Interviewer 2: Why?\nInterviewee: Fine.\nParticipant3: Yes.",
+         {"Interviewer 2", "Interviewee", "Participant3"}, {}, {}},
+        {"a name in a script without case is a name", "Lena: Why?\n\u674E\u660E: Fine.",
+         {"Lena", "\u674E\u660E"}, {"Lena", "\u674E\u660E"}, {"\u674E\u660E"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,10 +333,241 @@ TEST(TranscriptImport, interviewerAndNames)
         EXPECT_EQ(result.names, c.names);
         EXPECT_EQ(result.participantNames, c.participantNames);
     }
+    const TranscriptImport::Result numbered
+        = TranscriptImport::parse(QStringLiteral("Lena: Why?\nInterviewer1: Fine."), QString(), QString());
+    EXPECT_EQ(numbered.transcript.turns[1].speaker, SpeakerRole::interviewer);
     const TranscriptImport::Result none = TranscriptImport::parse(QStringLiteral("just words\n\nWhy?"), QString(), QString());
     for (const Turn &turn : none.transcript.turns)
         EXPECT_EQ(turn.speaker, SpeakerRole::participant);
     const TranscriptImport::Result single = TranscriptImport::parse(QStringLiteral("Lena: Why?"), QString(), QString());
     EXPECT_EQ(single.transcript.turns[0].speaker, SpeakerRole::participant);
     EXPECT_EQ(speakersOf("Anna: a\nAnna: b\nBen: c"), (QStringList{"Anna", "Ben"}));
+}
+
+namespace {
+
+QString importFixturePath(const QString &name)
+{
+    return testing_support::fixturePath(QStringLiteral("core/transcripts/testdata/import/") + name);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A result as the golden files write it: the three lists, then one line per
+// turn with its role, its start in seconds ("-" for none) and its text.
+QString described(const TranscriptImport::Result &result)
+{
+    QStringList lines{QStringLiteral("speakers: ") + result.speakers.join(QStringLiteral(" | ")),
+                      QStringLiteral("names: ") + result.names.join(QStringLiteral(" | ")),
+                      QStringLiteral("participantNames: ") + result.participantNames.join(QStringLiteral(" | "))};
+    for (const Turn &turn : result.transcript.turns) {
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(turn.speaker == SpeakerRole::interviewer ? QStringLiteral("I") : QStringLiteral("P"),
+                              turn.start ? QString::number(*turn.start) : QStringLiteral("-"), turn.text));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// The words a reader sees in a file, found without the importer: every line
+// but those of WebVTT's header, NOTE, STYLE and REGION blocks, cue timings
+// and the identifiers before them, with the markup cut out and the common
+// character references decoded.
+QStringList spokenWords(const QString &text)
+{
+    QStringList words;
+    const QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")));
+    static const QRegularExpression metadata(QStringLiteral("^\\s*(WEBVTT|NOTE|STYLE|REGION)(\\s|$)"));
+    static const QRegularExpression markup(QStringLiteral("<rt>.*?</rt>|<[^>]*>|\\{\\\\[^}]*\\}"));
+    static const QRegularExpression stamp(QStringLiteral("^\\s*[\\[(]?\\d+(:\\d+)+([.,]\\d+)?[\\])]?"));
+    for (const QString &block : blocks) {
+        if (metadata.match(block).hasMatch())
+            continue;
+        const QStringList lines = block.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(u"-->") || (i + 1 < lines.size() && lines[i + 1].contains(u"-->")))
+                continue;
+            QString line = lines[i];
+            line.remove(markup).remove(stamp);
+            line.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            for (const TextRange &word : TextKit::words(line))
+                words.append(line.sliced(word.start, word.length()));
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+// Files as the programs that make them write them. Each has a golden
+// `.expected` beside it; over all of them, no word a reader sees is lost, no
+// markup, header or cue identifier reaches a turn, and every voice tag is a
+// speaker.
+TEST(TranscriptImport, readsFilesAsOtherProgramsWriteThem)
+{
+    const QDir folder(importFixturePath(QString()));
+    const QStringList files = folder.entryList({QStringLiteral("*.vtt"), QStringLiteral("*.srt"), QStringLiteral("*.txt")},
+                                               QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 8);
+    static const QRegularExpression voiceTag(QStringLiteral("<v(?:\\.[^\\s>]*)?\\s+([^>]+)>"));
+    static const QRegularExpression leftover(
+        QStringLiteral("<[/a-zA-Z0-9]|&[a-zA-Z]+;|&#|\\{\\\\|-->|\uFEFF|WEBVTT|::cue|regionanchor|Kind:"));
+    static const QRegularExpression identifier(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}|^intro$"));
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<QString> text = TranscriptText::decode(readBytes(folder.filePath(name)));
+        ASSERT_TRUE(text);
+        const TranscriptImport::Result result = TranscriptImport::parse(*text, QStringLiteral("en"), QString());
+        const std::optional<QString> expected = TranscriptText::decode(readBytes(folder.filePath(name + ".expected")));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(described(result).toStdString(), expected->toStdString());
+
+        QSet<QString> kept;
+        for (const QString &speaker : result.speakers) {
+            for (const TextRange &word : TextKit::words(speaker))
+                kept.insert(speaker.sliced(word.start, word.length()));
+        }
+        for (const Turn &turn : result.transcript.turns) {
+            EXPECT_FALSE(leftover.match(turn.text).hasMatch()) << turn.text.toStdString();
+            for (const QString &line : text->split(u'\n')) {
+                if (identifier.match(line.trimmed()).hasMatch()) {
+                    EXPECT_FALSE(turn.text.contains(line.trimmed())) << turn.text.toStdString();
+                }
+            }
+            for (const TextRange &word : TextKit::words(turn.text))
+                kept.insert(turn.text.sliced(word.start, word.length()));
+        }
+        for (const QString &word : spokenWords(*text))
+            EXPECT_TRUE(kept.contains(word)) << "lost: " << word.toStdString();
+        for (auto match = voiceTag.globalMatch(*text); match.hasNext();) {
+            const QString voice = match.next().captured(1).simplified();
+            EXPECT_TRUE(result.speakers.contains(voice)) << voice.toStdString();
+        }
+    }
+}
+
+namespace {
+
+QString cueText(const char *payload)
+{
+    return QStringLiteral("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\n") + QString::fromUtf8(payload) + u'\n';
+}
+
+} // namespace
+
+TEST(TranscriptImport, cueTextLosesItsMarkup)
+{
+    const struct {
+        const char *name;
+        const char *payload;
+        const char *text;
+    } cases[] = {
+        {"styles", "<i>Hello</i> <b>there</b>, <u>you</u>", "Hello there, you"},
+        {"classes and timestamps", "so<00:00:01.520><c> today</c><00:00:01.880><c.colorE5E5E5> we</c>", "so today we"},
+        {"language", "<lang en-GB>colour</lang> and <lang fr>couleur</lang>", "colour and couleur"},
+        {"ruby keeps the base text", "<ruby>\u6F22<rt>\u304B\u3093</rt>\u5B57<rt>\u3058</rt></ruby>\u3067\u3059",
+         "\u6F22\u5B57\u3067\u3059"},
+        {"named references", "fish &amp; chips &lt;3 &gt; &quot;ok&quot;", "fish & chips <3 > \"ok\""},
+        {"no-break space is a space", "a&nbsp;b", "a b"},
+        {"direction marks", "&lrm;abc&rlm;", "\u200Eabc\u200F"},
+        {"numeric references", "caf&#233; &#x1F600; &#X41; &#0; &#xD800; &#99999999;",
+         "caf\u00E9 \U0001F600 A \uFFFD \uFFFD \uFFFD"},
+        {"a decoded tag is text", "&lt;i&gt;not italic&lt;/i&gt;", "<i>not italic</i>"},
+        {"an ampersand that is no reference", "AT&T, Q&A &unknown; & more", "AT&T, Q&A &unknown; & more"},
+        {"SRT font and placement codes", "{\\an8}<font color=\"#ffff00\" face=\"Arial\">Top</font> {\\i1}line",
+         "Top line"},
+        {"upper-case SRT tags", "<I>shout</I> <FONT COLOR=red>red</FONT>", "shout red"},
+        {"angle brackets that open no tag", "I <3 it, a < b and <laughs> too", "I <3 it, a < b and <laughs> too"},
+        {"a line break tag", "one<br/>two", "one two"},
+        {"a stray bracket before a tag", "a <<i>b</i> c> {\\ d &#;&amp", "a <b c> {\\ d &#;&amp"},
+        {"a label inside markup", "<i>Anna:</i> fine, thanks", "fine, thanks"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result = TranscriptImport::parse(cueText(c.payload), QString(), QString());
+        ASSERT_EQ(result.transcript.turns.size(), 1);
+        EXPECT_EQ(result.transcript.turns[0].text, QString::fromUtf8(c.text));
+    }
+    // Plain transcripts are no cue text: what looks like markup stays.
+    const TranscriptImport::Result plain
+        = TranscriptImport::parse(QStringLiteral("Anna: <i>sic</i> &amp; {\\an8}"), QString(), QString());
+    EXPECT_EQ(plain.transcript.turns[0].text, QStringLiteral("<i>sic</i> &amp; {\\an8}"));
+}
+
+TEST(TranscriptImport, voiceTagsNameTheirSpeakers)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        QStringList speakers;
+        QList<ExpectedTurn> turns;
+    } cases[] = {
+        {"classes before the name, runs of space in it",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v.loud.first   Boss  Man >Quiet!</v>\n", {"Boss Man"}, {{P, 1, "Quiet!"}}},
+        {"a reference in the name", "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Tom &amp; Jerry>Hi\n", {"Tom & Jerry"},
+         {{P, 1, "Hi"}}},
+        {"two voices on one line, each with the cue's start",
+         "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>Why?</v> <v Ben>Because.</v>\n", {"Ana", "Ben"},
+         {{I, 5, "Why?"}, {P, 5, "Because."}}},
+        {"a voice's lines run on until the next voice",
+         "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>Why did\nit stop?\n<v Ben>It ran\nout.\n", {"Ana", "Ben"},
+         {{I, 5, "Why did it stop?"}, {P, 5, "It ran out."}}},
+        {"a voice tag alone on its line", "WEBVTT\n\n00:05.000 --> 00:08.000\n<v Ana>\nHello there\n", {"Ana"},
+         {{P, 5, "Hello there"}}},
+        {"a voice with nothing said is no turn",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana></v>\n\n00:03.000 --> 00:04.000\n<v Ben>Hi\n", {"Ben"},
+         {{P, 3, "Hi"}}},
+        {"the label rules do not apply to voice tags",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v the caller, again?>Hello: is this on?\n", {"the caller, again?"},
+         {{P, 1, "Hello: is this on?"}}},
+        {"text after the voice span continues it",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana>One</v> two\n", {"Ana"}, {{P, 1, "One two"}}},
+        {"a voice tag without a name names nobody",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Ana>One\n\n00:03.000 --> 00:04.000\n<v>two\n", {"Ana"},
+         {{P, 1, "One two"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TranscriptImport::Result result = TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString());
+        EXPECT_EQ(result.speakers, c.speakers);
+        expectTurns(result.transcript, c.turns);
+    }
+}
+
+TEST(TranscriptImport, webVttBlocksIdentifiersAndTimings)
+{
+    const struct {
+        const char *name;
+        const char *text;
+        QList<ExpectedTurn> turns;
+    } cases[] = {
+        {"style and region blocks",
+         "WEBVTT\n\nSTYLE\n::cue { color: red; }\nColor: blue\n\nREGION\nid:fred\nwidth:40%\n\n"
+         "00:01.000 --> 00:02.000 region:fred\nHello\n",
+         {{P, 1, "Hello"}}},
+        {"identifiers of any form",
+         "WEBVTT\n\nintro one\n00:01.000 --> 00:02.000\nHello\n\n"
+         "6f1f7a3c-2a8e-4b9a-9a51-0c3c6b0e8f21/12-0\n00:03.000 --> 00:04.000\nAnna: again\n",
+         {{P, 1, "Hello"}, {P, 3, "again"}}},
+        {"timings set off by tabs", "WEBVTT\n\n00:01.500\t-->\t00:02.000\nHello\n", {{P, 1.5, "Hello"}}},
+        {"timings against the arrow", "WEBVTT\n\n00:01.500-->00:02.000 align:start\nHello\n", {{P, 1.5, "Hello"}}},
+        {"a byte order mark before the header",
+         "\uFEFFWEBVTT\n\nNOTE\nnot speech\n\n00:01.000 --> 00:02.000\nHello\n", {{P, 1, "Hello"}}},
+        {"in SRT a text line before a timing without its empty line stays speech",
+         "1\n00:00:01,000 --> 00:00:02,000\nHello\nthere\n00:00:03,000 --> 00:00:04,000\nagain\n",
+         {{P, 1, "Hello there"}, {P, 3, "again"}}},
+        {"in WebVTT the line before a timing is an identifier even without its empty line",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\nHello\ncue-2\n00:03.000 --> 00:04.000\nagain\n",
+         {{P, 1, "Hello"}, {P, 3, "again"}}},
+        {"STYLE in an SRT file is speech", "1\n00:00:01,000 --> 00:00:02,000\nSTYLE\n", {{P, 1, "STYLE"}}},
+        {"STYLE in a plain file is speech", "STYLE\nis everything", {{P, std::nullopt, "STYLE is everything"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectTurns(TranscriptImport::parse(QString::fromUtf8(c.text), QString(), QString()).transcript, c.turns);
+    }
 }

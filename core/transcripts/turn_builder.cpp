@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace velmora {
 
 size_t qHash(const TimedTurn &turn, size_t seed)
@@ -90,7 +92,34 @@ QList<TurnOutline> TurnBuilder::turns(const Transcription &transcription, const 
 
 QString TurnBuilder::join(const QStringList &texts)
 {
-    return TextKit::splitAtWhiteSpace(texts.join(QString())).join(u' ');
+    return TextKit::simplified(texts.join(QString()));
+}
+
+// The characters of a text that are a question mark alone (one followed by
+// a combining mark is another character). Counted on the character bounds,
+// without making a string of every character of a long interview.
+static qsizetype questionMarks(QStringView text)
+{
+    const auto isMark = [](QChar unit) { return unit == u'?' || unit == u'\uFF1F'; };
+    if (std::none_of(text.begin(), text.end(), isMark))
+        return 0;
+    const QList<qsizetype> bounds = TextKit::characterBounds(text);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        if (bounds[i + 1] - bounds[i] == 1 && isMark(text[bounds[i]]))
+            ++count;
+    }
+    return count;
+}
+
+static qsizetype spaceSeparatedPieces(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u' ' && (i == 0 || text[i - 1] == u' '))
+            ++count;
+    }
+    return count;
 }
 
 std::optional<QString> TurnBuilder::suggestInterviewer(const QList<TurnOutline> &turns)
@@ -107,11 +136,8 @@ std::optional<QString> TurnBuilder::suggestInterviewer(const QList<TurnOutline> 
         if (!counts.contains(turn.speaker))
             order.append(turn.speaker);
         Counts &c = counts[turn.speaker];
-        for (const QString &character : TextKit::characters(turn.text)) {
-            if (character == u"?" || character == u"\uFF1F")
-                ++c.questions;
-        }
-        c.words += std::max<qsizetype>(1, turn.text.split(u' ', Qt::SkipEmptyParts).size());
+        c.questions += questionMarks(turn.text);
+        c.words += std::max<qsizetype>(1, spaceSeparatedPieces(turn.text));
     }
     if (order.isEmpty())
         return std::nullopt;
