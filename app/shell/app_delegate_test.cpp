@@ -259,7 +259,7 @@ TEST_F(DelegateActions, NewStudyReusesAnEmptyStudyButNeverTheSample)
     EXPECT_EQ(made.setupFinished, false);
     EXPECT_TRUE(made.anonymise);
     ASSERT_TRUE(QFile::exists(d.studyPath(made.id)));
-    recent.prepend({made.id, made.name, 0, QDateTime::currentDateTimeUtc(), false});
+    recent.prepend({made.id, made.name, 0, Date::now(), false});
     d.newStudy();
     EXPECT_EQ(d.studies().size(), 1) << "the empty study is brought forward";
 }

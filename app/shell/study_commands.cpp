@@ -94,10 +94,10 @@ StudyCommands::StudyCommands(AppDelegate &delegate, QObject *parent)
             if (m.nextWorthAListen)
                 m.nextWorthAListen();
         }));
-    const auto move = [this, d](bool start, bool forward) {
-        return onStudy([d, start, forward](StudyModel &m) {
-            if (const auto excerpt = m.selectedExcerpt(); excerpt && d->services().moveEnd)
-                d->services().moveEnd(m, *excerpt, start, forward);
+    const auto move = [this](bool start, bool forward) {
+        return onStudy([start, forward](StudyModel &m) {
+            if (const auto excerpt = m.selectedExcerpt())
+                m.moveEnd(*excerpt, start, forward);
         });
     };
     add(edit, ShellTr::tr("Move Passage End Later"), {}, move(false, true));

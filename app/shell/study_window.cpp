@@ -1,5 +1,6 @@
 #include "app/shell/study_window.h"
 
+#include "app/import/new_study_view.h"
 #include "app/shell/paper_view.h"
 #include "app/study/study_model.h"
 
@@ -52,8 +53,8 @@ void StudyWindow::updateContent()
 
 QWidget *StudyWindow::makeContent(StudyModel &model, bool newStudy)
 {
-    if (newStudy && newStudyPage)
-        return newStudyPage(model);
+    if (newStudy)
+        return new NewStudyView(model);
     return new PaperView;
 }
 

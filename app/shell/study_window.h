@@ -3,8 +3,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <functional>
-
 class QUndoStack;
 
 namespace velmora {
@@ -31,9 +29,6 @@ public:
     // The new-study page: on Sessions, while the study has no interviews, or
     // while its setup is not finished and no interview is open.
     static bool showsNewStudy(const StudyModel &model);
-    // Makes the new-study page for a study; set once at start-up. Without
-    // it the window shows its paper.
-    static inline std::function<QWidget *(StudyModel &)> newStudyPage;
 
 signals:
     void closing(StudyWindow *window);

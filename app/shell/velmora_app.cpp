@@ -2,6 +2,8 @@
 
 #include "app/shell/app_delegate.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/tray_item.h"
+#include "app/import/activity.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -62,6 +64,7 @@ int VelmoraApp::run(int argc, char **argv)
     quitOnTerminate(&delegate);
 
     delegate.willFinishLaunching();
+    TrayItem tray(Activity::shared(), [&delegate] { delegate.bringForward(); }, [&delegate] { delegate.reopen(); });
     delegate.didFinishLaunching();
     return app.exec();
 }

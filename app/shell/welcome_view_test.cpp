@@ -21,9 +21,9 @@ TEST_F(WelcomeTest, ListsAtMostEightStudiesWithoutTheSample)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < 10; ++i)
-        recent.append({QUuid::createUuid(), QStringLiteral("S%1").arg(i), i, now.addSecs(-i), false});
-    recent.insert(2, {QUuid::createUuid(), "Sample", 4, now, true});
-    const QList<RecentStudy> shown = WelcomeView::shownOf(recent);
+        recent.append({QUuid::createUuid(), QStringLiteral("S%1").arg(i), i, Date::fromDateTime(now.addSecs(-i)), false});
+    recent.insert(2, {QUuid::createUuid(), "Sample", 4, Date::fromDateTime(now), true});
+    const QList<StudyLibrary::Entry> shown = WelcomeView::shownOf(recent);
     ASSERT_EQ(shown.size(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(shown[i].name, QStringLiteral("S%1").arg(i));

@@ -37,7 +37,7 @@ AppDelegate &DelegateTest::make(const LaunchOptions &options)
         if (binFails)
             throw PlatformError(QStringLiteral("No room."));
         binned.append(id);
-        recent.removeIf([&](const RecentStudy &entry) { return entry.id == id; });
+        recent.removeIf([&](const StudyLibrary::Entry &entry) { return entry.id == id; });
     };
     services.defaultLanguage = [] { return QStringLiteral("en"); };
     services.processQueue = [this](StudyModel &model) { queued.append(model.file().id); };
@@ -53,7 +53,7 @@ AppDelegate &DelegateTest::make(const LaunchOptions &options)
 void DelegateTest::save(const StudyFile &study, const QDateTime &modified)
 {
     study.save(QDir(dir.path()).filePath(study.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")));
-    recent.prepend({study.id, study.name, int(study.interviews.size()), modified, study.isSample});
+    recent.prepend({study.id, study.name, int(study.interviews.size()), Date::fromDateTime(modified), study.isSample});
 }
 
 StudyFile DelegateTest::study(const QString &name, int interviews, const QUuid &id)

@@ -29,7 +29,7 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
-    QList<RecentStudy> recent;
+    QList<StudyLibrary::Entry> recent;
     std::optional<StudyFile> sample;
     QStringList alerts;
     QList<QUuid> queued;
