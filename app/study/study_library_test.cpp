@@ -3,6 +3,7 @@
 #include "core/study/encoding_error.h"
 #include "core/study/platform_error.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -20,15 +21,27 @@ using namespace velmora;
 
 namespace {
 
-// Runs on the test mode's own data folder and settings, emptied first.
+// Runs on the test mode's own data folder and settings, emptied first. Each
+// test process takes a data folder of its own: ctest runs tests side by side.
 class StudyLibraryTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        m_applicationName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(m_applicationName + QLatin1Char('-') +
+                                             QString::number(QCoreApplication::applicationPid()));
+        clear();
+    }
+    void TearDown() override
+    {
+        clear();
+        QCoreApplication::setApplicationName(m_applicationName);
+    }
+    static void clear()
+    {
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
         QSettings().remove(QLatin1String(StudyLibrary::sampleVersionKey));
     }
-    void TearDown() override { SetUp(); }
 
     static StudyFile study(const QString &name, int interviews = 0, bool isSample = false)
     {
@@ -67,6 +80,9 @@ protected:
     static int sampleVersion() { return QSettings().value(QLatin1String(StudyLibrary::sampleVersionKey), 0).toInt(); }
 
     const QDateTime day = QDateTime(QDate(2026, 3, 6), QTime(12, 0), Qt::UTC);
+
+private:
+    QString m_applicationName;
 };
 
 TEST_F(StudyLibraryTest, TheFolderIsStudiesInTheDataFolderMadeOnFirstUse)
@@ -174,7 +190,7 @@ TEST_F(StudyLibraryTest, WithoutASampleOneIsBuiltAndSavedWhateverTheVersion)
 {
     for (const std::optional<int> version : {std::optional<int>(), std::optional<int>(1), std::optional<int>(2)}) {
         SCOPED_TRACE(version.value_or(-1));
-        SetUp();
+        clear();
         if (version)
             QSettings().setValue(QLatin1String(StudyLibrary::sampleVersionKey), *version);
         const StudyFile built = StudyLibrary::sample();
