@@ -6,9 +6,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
 #include <QSettings>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,19 +127,6 @@ public slots:
     }
 };
 
-bool waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 TEST(DesktopNotificationsTest, PostsToTheServiceOnTheSessionBus)
 {
     if (!QDBusConnection::sessionBus().isConnected())
@@ -161,12 +147,12 @@ TEST(DesktopNotificationsTest, PostsToTheServiceOnTheSessionBus)
     notifications.post(QStringLiteral("notified.A"), QStringLiteral("Night shifts is ready"),
                        QStringLiteral("1 interview transcribed, 3 passages suggested."));
     EXPECT_TRUE(fake.calls.isEmpty()); // sent without waiting
-    ASSERT_TRUE(waitUntil([&] { return answers == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }));
     notifications.post(QStringLiteral("notified.A"), QStringLiteral("Night shifts is ready"),
                        QStringLiteral("2 interviews transcribed, 0 passages suggested."));
     notifications.post(QStringLiteral("notified.B"), QStringLiteral("Day care is ready"),
                        QStringLiteral("1 interview transcribed, 1 passage suggested."));
-    ASSERT_TRUE(waitUntil([&] { return answers == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 3; }));
 
     ASSERT_EQ(fake.calls.size(), 3);
     struct Expected {
