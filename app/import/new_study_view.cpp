@@ -118,8 +118,9 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addSpacing(18);
+        row->setSpacing(0);
+        // The badge is painted in the first 18 points, 10 before the words.
+        row->addSpacing(28);
         auto *text = new QVBoxLayout;
         text->setSpacing(4);
         text->addWidget(new InkLabel(title, Typeface::system(13, QFont::DemiBold), &Color::ink));

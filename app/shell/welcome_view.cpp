@@ -198,6 +198,7 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
 
     m_empty = new InkLabel(ShellTr::tr("Your studies will appear here."), Typeface::system(13), &Color::muted);
     m_empty->setContentsMargins(4, 6, 0, 0);
+    m_empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_empty);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -213,6 +214,8 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
     scroll->setWidget(listHolder);
     column->addWidget(scroll, 1);
     m_scroll = scroll;
+    // The flexible space under an empty list.
+    column->addStretch(0);
 
     m_switch = new QCheckBox(ShellTr::tr("Show this window when Velmora opens"));
     m_switch->setFont(Typeface::system(12));
@@ -267,6 +270,11 @@ void WelcomeView::showEvent(QShowEvent *event)
 
 void WelcomeView::paintEvent(QPaintEvent *)
 {
+    // The switch is a standard control: its label takes the view's ink.
+    if (QPalette palette = m_switch->palette(); palette.color(QPalette::WindowText) != Color::ink2()) {
+        palette.setColor(QPalette::WindowText, Color::ink2());
+        m_switch->setPalette(palette);
+    }
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, leftWidth, height()), Color::paper());
     painter.fillRect(QRect(leftWidth, 0, 1, height()), Color::hairline());
