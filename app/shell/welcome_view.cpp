@@ -1,5 +1,6 @@
 #include "app/shell/welcome_view.h"
 
+#include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/ink_label.h"
 #include "app/design/symbol.h"
@@ -23,11 +24,6 @@ namespace velmora {
 namespace {
 
 constexpr int leftWidth = 388;
-
-QRectF inner(const QRect &rect, qreal inset)
-{
-    return QRectF(rect).adjusted(inset, inset, -inset, -inset);
-}
 
 // A flat button that paints its own label; the whole rectangle takes clicks.
 class CardButton : public QAbstractButton {
@@ -92,11 +88,7 @@ void paintNewStudy(QPainter &painter, const QRect &rect)
 
 void paintSample(QPainter &painter, const QRect &rect)
 {
-    QPainterPath card;
-    card.addRoundedRect(inner(rect, 0.5), 12, 12);
-    painter.fillPath(card, Color::card());
-    painter.setPen(QPen(Color::hairline(), 1));
-    painter.drawPath(card);
+    CardGround::paint(painter, QRectF(rect), 12, Color::card());
     const QRectF content = QRectF(rect).adjusted(16, 14, -16, -14);
     const QFont title = Typeface::system(14, QFont::DemiBold);
     const qreal titleHeight = QFontMetricsF(title).height();
