@@ -2,6 +2,7 @@
 #include "core/engines/cited_excerpt.h"
 #include "core/engines/claim_result.h"
 #include "core/engines/claim_status.h"
+#include "core/engines/passage.h"
 #include "core/engines/study_interview.h"
 #include "core/study/hashing.h"
 
@@ -25,6 +26,11 @@ size_t qHash(const ClaimStatus &status, size_t seed)
 size_t qHash(const ClaimResult &result, size_t seed)
 {
     return hashing::combine(seed, result.claim, result.status);
+}
+
+size_t qHash(const Passage &passage, size_t seed)
+{
+    return hashing::combine(seed, passage.participant, passage.turn, passage.start, passage.text);
 }
 
 } // namespace velmora

@@ -14,7 +14,7 @@ static bool isCJKScalar(char32_t c)
         || (c >= 0xAC00 && c <= 0xD7AF);
 }
 
-static bool hasCJK(QStringView text)
+bool Normalised::holdsCJK(QStringView text)
 {
     // Every range lies in the BMP, so code units are enough.
     return std::any_of(text.begin(), text.end(), [](QChar unit) { return isCJKScalar(unit.unicode()); });
@@ -70,7 +70,7 @@ Normalised::Normalised() : Normalised(QStringView()) {}
 
 Normalised::Normalised(QStringView source)
 {
-    m_isCJK = hasCJK(source);
+    m_isCJK = holdsCJK(source);
     m_sourceBounds = TextKit::characterBounds(source);
     m_text.reserve(source.size());
     m_origin.reserve(source.size());

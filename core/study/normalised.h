@@ -30,6 +30,9 @@ public:
     // from; never decreasing.
     const QList<qsizetype> &origin() const { return m_origin; }
     bool isCJK() const { return m_isCJK; }
+    // Whether a text holds a kana, Han or Hangul character, as isCJK() says
+    // of its fold, without folding it.
+    static bool holdsCJK(QStringView text);
     qsizetype characterCount() const { return m_origin.size(); }
 
     // The matching units, and where each stands in `text()`.

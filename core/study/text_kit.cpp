@@ -71,8 +71,8 @@ struct BreakIteratorCloser {
 
 static UBreakIterator *breakIterator(UBreakIteratorType type, QStringView text)
 {
-    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words;
-    auto &slot = type == UBRK_CHARACTER ? characters : words;
+    thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters, words, sentences;
+    auto &slot = type == UBRK_CHARACTER ? characters : type == UBRK_WORD ? words : sentences;
     UErrorCode error = U_ZERO_ERROR;
     if (!slot) {
         slot.reset(ubrk_open(type, "", nullptr, 0, &error));
@@ -173,20 +173,31 @@ TextRange TextKit::charactersToUtf16(QStringView text, TextRange characters)
     return {utf16Of(bounds, characters.start), utf16Of(bounds, characters.end)};
 }
 
-QList<TextRange> TextKit::words(QStringView text)
+// The pieces between the iterator's boundaries, in order; for words only
+// those whose rule status says they are words at all (spaces and
+// punctuation have a status below the limit).
+static QList<TextRange> pieces(UBreakIteratorType type, QStringView text)
 {
     QList<TextRange> out;
     if (text.isEmpty())
         return out;
-    UBreakIterator *iterator = breakIterator(UBRK_WORD, text);
+    UBreakIterator *iterator = breakIterator(type, text);
     int32_t start = ubrk_first(iterator);
     for (int32_t end = ubrk_next(iterator); end != UBRK_DONE; start = end, end = ubrk_next(iterator)) {
-        // The rule status of a piece says whether it is a word at all:
-        // spaces and punctuation have a status below the limit.
-        if (ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
+        if (type != UBRK_WORD || ubrk_getRuleStatus(iterator) >= UBRK_WORD_NONE_LIMIT)
             out.append({start, end});
     }
     return out;
+}
+
+QList<TextRange> TextKit::words(QStringView text)
+{
+    return pieces(UBRK_WORD, text);
+}
+
+QList<TextRange> TextKit::sentences(QStringView text)
+{
+    return pieces(UBRK_SENTENCE, text);
 }
 
 QString TextKit::nfc(QStringView text)

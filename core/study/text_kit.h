@@ -57,6 +57,9 @@ public:
     // boundaries that hold letters, numbers, kana or ideographs, leaving out
     // white space and punctuation. "don't", "don’t" and "3.5" are one word.
     static QList<TextRange> words(QStringView text);
+    // The sentences of a text in order, as UTF-16 ranges that together cover
+    // the whole text; each keeps the spaces and line breaks that follow it.
+    static QList<TextRange> sentences(QStringView text);
 
     // --- Normalisation and case (full mappings, no locale) ------------------
 

@@ -84,6 +84,29 @@ TEST(TextKitTest, EnumeratesOnlyWords)
     EXPECT_EQ(ranges[1], (TextRange{7, 9}));
 }
 
+TEST(TextKitTest, SplitsSentencesCoveringTheText)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QStringList sentences;
+    } cases[] = {
+        {"spaces stay with the sentence before", QStringLiteral("It rained. We stayed in!  Why?"),
+         {"It rained. ", "We stayed in!  ", "Why?"}},
+        {"no final stop", QStringLiteral("just a fragment"), {"just a fragment"}},
+        {"ideographic full stop", QStringLiteral("雨です。寒い。"),
+         {"雨です。", "寒い。"}},
+        {"empty", QString(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList found;
+        for (const TextRange &range : TextKit::sentences(c.text))
+            found.append(c.text.sliced(range.start, range.length()));
+        EXPECT_EQ(found, c.sentences);
+    }
+}
+
 TEST(TextKitTest, NormalisesAndMapsCase)
 {
     struct Case {

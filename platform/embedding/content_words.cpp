@@ -1,0 +1,160 @@
+#include "platform/embedding/content_words.h"
+
+#include "core/study/normalised.h"
+#include "core/study/text_kit.h"
+#include "platform/embedding/function_words.h"
+
+#include <QHash>
+
+#include <libstemmer.h>
+
+#include <memory>
+
+namespace velmora {
+
+QString ContentWords::primaryLanguage(const QString &language)
+{
+    qsizetype end = 0;
+    while (end < language.size() && language[end] != u'-' && language[end] != u'_')
+        ++end;
+    return language.left(end).toLower();
+}
+
+bool ContentWords::isCJKLanguage(const QString &primary)
+{
+    return primary == u"ja" || primary == u"zh" || primary == u"ko" || primary == u"yue";
+}
+
+struct StemmerCloser {
+    void operator()(sb_stemmer *stemmer) const { sb_stemmer_delete(stemmer); }
+};
+
+// A stemmer keeps its work area inside it, so each thread has its own.
+static sb_stemmer *stemmer(const QString &primary)
+{
+    thread_local QHash<QString, std::shared_ptr<sb_stemmer>> opened;
+    const auto it = opened.constFind(primary);
+    if (it != opened.cend())
+        return it->get();
+    // libstemmer knows its languages by two- and three-letter codes too.
+    std::shared_ptr<sb_stemmer> made(primary.isEmpty() ? nullptr : sb_stemmer_new(primary.toLatin1().constData(), "UTF_8"),
+                                     StemmerCloser());
+    opened.insert(primary, made);
+    return made.get();
+}
+
+bool ContentWords::hasStemmer(const QString &primary)
+{
+    return !isCJKLanguage(primary) && stemmer(primary) != nullptr;
+}
+
+// English past forms that a stemmer leaves alone, taken back to the verb
+// ("paid" to "pay") so that they meet the other forms of the word.
+static const QHash<QString, QString> &englishIrregulars()
+{
+    static const QHash<QString, QString> table = [] {
+        const char *const pairs =
+            "said say told tell made make thought think knew know known know felt feel went go gone go "
+            "got get gotten get came come took take taken take gave give given give found find "
+            "left leave kept keep paid pay bought buy brought bring sold sell spent spend sent send "
+            "built build lost lose meant mean met meet ran run saw see seen see sat sit stood stand "
+            "understood understand wrote write written write spoke speak spoken speak began begin "
+            "begun begin broke break broken break chose choose chosen choose drove drive driven drive "
+            "ate eat eaten eat fell fall fallen fall flew fly grew grow grown grow held hold heard hear "
+            "hurt hurt lent lend let let lay lie led lead slept sleep taught teach woke wake worn wear "
+            "wore wear won win children child men man women woman feet foot teeth tooth mice mouse";
+        const QStringList words = QString::fromLatin1(pairs).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QHash<QString, QString> out;
+        for (qsizetype i = 0; i + 1 < words.size(); i += 2)
+            out.insert(words[i], words[i + 1]);
+        return out;
+    }();
+    return table;
+}
+
+static bool hasLetter(QStringView word)
+{
+    for (char32_t scalar : word.toUcs4())
+        if (TextKit::isAlphabetic(scalar))
+            return true;
+    return false;
+}
+
+// The stem of a word, remembered per thread: a study says the same words
+// over and over, and stemming goes through UTF-8 both ways.
+static QString stemmed(sb_stemmer *stem, const QString &primary, const QString &word)
+{
+    thread_local QHash<QString, QString> remembered;
+    thread_local QString rememberedLanguage;
+    if (rememberedLanguage != primary || remembered.size() > 100000) {
+        remembered.clear();
+        rememberedLanguage = primary;
+    }
+    const auto it = remembered.constFind(word);
+    if (it != remembered.cend())
+        return *it;
+    const QByteArray utf8 = word.toUtf8();
+    const sb_symbol *result =
+        sb_stemmer_stem(stem, reinterpret_cast<const sb_symbol *>(utf8.constData()), int(utf8.size()));
+    const QString out =
+        result ? QString::fromUtf8(reinterpret_cast<const char *>(result), sb_stemmer_length(stem)) : word;
+    remembered.insert(word, out);
+    return out;
+}
+
+// Most words of most transcripts are ASCII, whose lower case needs no ICU.
+static QString lowerCase(QStringView word)
+{
+    QString out(word.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t unit = word[i].unicode();
+        if (unit >= 0x80)
+            return TextKit::toLower(word);
+        to[i] = QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit);
+    }
+    return out;
+}
+
+ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
+{
+    const QString primary = primaryLanguage(language);
+    sb_stemmer *stem = isCJKLanguage(primary) ? nullptr : stemmer(primary);
+    const QSet<QString> *functionWords = FunctionWords::list(primary);
+    const bool english = primary == u"en";
+    Analysis out;
+    out.isCJK = Normalised::holdsCJK(text);
+    for (const TextRange &range : TextKit::words(text)) {
+        const QStringView piece = text.sliced(range.start, range.length());
+        // Numbers carry no topic of their own.
+        if (!hasLetter(piece))
+            continue;
+        QString word = lowerCase(piece);
+        if (out.isCJK && Normalised::holdsCJK(word)) {
+            if (!functionWords || !functionWords->contains(word)) {
+                out.words.append(word);
+                out.lemmas.append(word);
+            }
+            continue;
+        }
+        word.replace(QChar(0x2019), QLatin1Char('\''));
+        const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
+        if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
+            word = word.mid(apostrophe + 1);
+        if (word.isEmpty() || (functionWords && functionWords->contains(word)))
+            continue;
+        QString lemma = english ? englishIrregulars().value(word, word) : word;
+        if (stem)
+            lemma = stemmed(stem, primary, lemma);
+        out.words.append(std::move(word));
+        out.lemmas.append(std::move(lemma));
+    }
+    return out;
+}
+
+QStringList ContentWords::lemmas(QStringView text, const QString &language)
+{
+    return analyse(text, language).lemmas;
+}
+
+} // namespace velmora

@@ -1,0 +1,110 @@
+#include "platform/embedding/on_device_embedder.h"
+#include "platform/embedding/on_device_lemmatiser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+double dot(const SentenceEmbedder::Vector &a, const SentenceEmbedder::Vector &b)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        sum += a[i] * b[i];
+    return sum;
+}
+
+TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
+{
+    const struct {
+        const char *language;
+        QString text;
+        QStringList lemmas;
+    } cases[] = {
+        {"en", "The landlords kept raising the rents; we couldn't pay and said so.",
+         {"landlord", "keep", "rais", "rent", "pay", "say"}},
+        {"en-GB", QStringLiteral("I\u2019m waiting, she waits, they waited 3 times."), {"wait", "wait", "wait", "time"}},
+        {"de", QStringLiteral("Die Vermieter haben die Mieten immer wieder erh\u00F6ht."), {"vermiet", "miet", "erhoht"}},
+        {"fr", QStringLiteral("Les propri\u00E9taires augmentaient les loyers de l\u2019appartement."),
+         {QStringLiteral("propri\u00E9tair"), "augment", "loyer", "appart"}},
+        {"es", QStringLiteral("Los propietarios sub\u00EDan los alquileres."), {"propietari", "sub", "alquiler"}},
+        {"it", "I proprietari aumentavano gli affitti dell'appartamento.",
+         {"proprietar", "aument", "affitt", "appart"}},
+        {"pt-BR", QStringLiteral("Os propriet\u00E1rios aumentavam os alugu\u00E9is."),
+         {QStringLiteral("propriet\u00E1ri"), "aument", "alug"}},
+        {"ja", QStringLiteral("\u5BB6\u8CC3\u304C\u6BCE\u5E74\u4E0A\u304C\u308B"),
+         {QStringLiteral("\u5BB6\u8CC3"), QStringLiteral("\u6BCE\u5E74"), QStringLiteral("\u4E0A\u304C\u308B")}},
+        {"zh-TW", QStringLiteral("\u623F\u79DF\u6BCF\u5E74\u90FD\u5728\u4E0A\u6DA8"),
+         {QStringLiteral("\u623F\u79DF"), QStringLiteral("\u6BCF\u5E74"), QStringLiteral("\u90FD\u5728"),
+          QStringLiteral("\u4E0A\u6DA8")}},
+        // No stemmer: the words as written, lower case.
+        {"zz", "Some Words here", {"some", "words", "here"}},
+    };
+    const OnDeviceLemmatiser lemmatiser;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(lemmatiser.lemmas(c.text, QString::fromLatin1(c.language)), c.lemmas);
+    }
+}
+
+TEST(OnDeviceEmbedderTest, MakesUnitVectorsOfOneLengthOrNothing)
+{
+    const QStringList texts = {"The rent went up again.", "", "12 34", "Buses are late every morning."};
+    for (const char *language : {"en", "de-AT", "pt-BR", "ja", "zh-HK", "yue", "ko"}) {
+        SCOPED_TRACE(language);
+        const OnDeviceEmbedder embedder{QString::fromLatin1(language)};
+        const auto vectors = embedder.vectors(texts);
+        ASSERT_TRUE(SentenceEmbedder::fits(vectors, texts.size()));
+        EXPECT_EQ(vectors->first().size(), OnDeviceEmbedder::dimension);
+        EXPECT_NEAR(dot(vectors->at(0), vectors->at(0)), 1, 1e-9);
+        // A text with nothing in it keeps the zero vector.
+        EXPECT_EQ(dot(vectors->at(1), vectors->at(1)), 0);
+        EXPECT_EQ(embedder.vectors({}), QList<SentenceEmbedder::Vector>{});
+    }
+    for (const char *language : {"zz", "", "xx-YY"}) {
+        SCOPED_TRACE(language);
+        EXPECT_FALSE(OnDeviceEmbedder{QString::fromLatin1(language)}.vectors(texts).has_value());
+    }
+}
+
+TEST(OnDeviceEmbedderTest, TextsOnOneTopicLieCloserInEveryScript)
+{
+    const struct {
+        const char *language;
+        QString topic, sameTopic, otherTopic;
+    } cases[] = {
+        {"en", "The landlord raised the rent on our flat.", "Rents keep rising and the landlord wants more.",
+         "The school sends homework every night."},
+        {"fr", QStringLiteral("Le propri\u00E9taire augmente le loyer."),
+         QStringLiteral("Le loyer augmente chaque ann\u00E9e."), QStringLiteral("Le bus arrive en retard.")},
+        {"ja", QStringLiteral("\u5BB6\u8CC3\u304C\u9AD8\u304F\u306A\u3063\u305F\u3002"),
+         QStringLiteral("\u6765\u5E74\u3082\u5BB6\u8CC3\u304C\u4E0A\u304C\u308B\u3002"),
+         QStringLiteral("\u5B66\u6821\u306E\u5BBF\u984C\u304C\u591A\u3044\u3002")},
+        {"zh", QStringLiteral("\u623F\u79DF\u53C8\u6DA8\u4E86\u3002"),
+         QStringLiteral("\u623F\u79DF\u6BCF\u5E74\u90FD\u6DA8\u3002"),
+         QStringLiteral("\u516C\u4EA4\u8F66\u603B\u662F\u665A\u70B9\u3002")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto vectors = OnDeviceEmbedder{QString::fromLatin1(c.language)}.vectors(
+            {c.topic, c.sameTopic, c.otherTopic});
+        ASSERT_TRUE(vectors.has_value());
+        EXPECT_GT(dot(vectors->at(0), vectors->at(1)), dot(vectors->at(0), vectors->at(2)) + 0.05);
+    }
+}
+
+TEST(OnDeviceEmbedderTest, GivesTheSameVectorsOnEveryThread)
+{
+    const QStringList texts = {"Rent and landlords", "Gardens and soil", "Trains and buses"};
+    const OnDeviceEmbedder embedder{QStringLiteral("en")};
+    const auto here = embedder.vectors(texts);
+    std::optional<QList<SentenceEmbedder::Vector>> there;
+    std::thread([&] { there = embedder.vectors(texts); }).join();
+    EXPECT_EQ(here, there);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,179 @@
+#include "platform/embedding/function_words.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace velmora {
+
+// Written in the languages' usual spellings; the lookups compare lower-case
+// words, with the straight apostrophe.
+static const char *const english =
+    "a an the this that these those there here "
+    "i me my mine myself we us our ours ourselves you your yours yourself yourselves "
+    "he him his himself she her hers herself it its itself they them their theirs themselves "
+    "who whom whose which what whatever whoever when where why how whether "
+    "am is are was were be been being have has had having do does did doing done "
+    "will would shall should can could may might must ought "
+    "i'm i've i'd i'll you're you've you'd you'll he's she's it's we're we've we'd we'll "
+    "they're they've they'd they'll that's there's here's what's who's let's "
+    "isn't aren't wasn't weren't haven't hasn't hadn't don't doesn't didn't won't wouldn't "
+    "shan't shouldn't can't cannot couldn't mustn't mightn't needn't "
+    "and or but nor so yet if then else than because as since unless until while although though "
+    "of at by for with about against between into through during before after above below "
+    "to from up down in out on off over under again further once onto upon within without "
+    "toward towards across along among around behind beside besides beyond near per via "
+    "all any both each every few more most other some such no not only own same too very "
+    "just also even still quite rather really pretty somewhat maybe perhaps "
+    "yes yeah nope okay ok oh um uh er erm anyway "
+    "one ones something anything nothing everything someone anyone everyone nobody somebody "
+    "anybody everybody lot lots bit kind sort thing things stuff way ";
+
+static const char *const german =
+    "der die das den dem des ein eine einer eines einem einen kein keine keiner keines keinem keinen "
+    "ich mich mir mein meine meiner meines meinem meinen du dich dir dein deine deiner deinem deinen "
+    "er ihn ihm sein seine seiner seines seinem seinen sie ihr ihre ihrer ihres ihrem ihren es "
+    "wir uns unser unsere unserer unseres unserem unseren euch euer eure eurer eures eurem euren "
+    "sich man dieser diese dieses diesem diesen jener jene jenes jenem jenen welcher welche welches "
+    "wer wen wem wessen was wann wo warum wie ob "
+    "bin bist ist sind seid war warst waren wart sein gewesen habe hast hat haben habt hatte hatten "
+    "gehabt werde wirst wird werden werdet wurde wurden geworden "
+    "kann kannst können könnt konnte konnten muss musst müssen müsst musste mussten "
+    "will willst wollen wollt wollte wollten soll sollst sollen sollt sollte sollten "
+    "darf darfst dürfen durfte mag mögen möchte möchten "
+    "und oder aber sondern denn doch wenn als weil dass damit obwohl während bevor nachdem "
+    "in im ins an am ans auf aus bei beim mit nach seit von vom vor zu zum zur über unter "
+    "um durch für gegen ohne bis zwischen hinter neben "
+    "nicht nur auch noch schon sehr so ja nein ganz eben halt mal also dann da hier dort "
+    "etwas nichts alles alle jeder jede jedes viel viele mehr wenig einfach eigentlich immer wieder ";
+
+static const char *const french =
+    "le la les l un une des du de d au aux ce cet cette ces ça cela ceci "
+    "je j me m moi mon ma mes tu te t toi ton ta tes il elle lui son sa ses on "
+    "nous notre nos vous votre vos ils elles leur leurs eux se s soi "
+    "qui que qu quoi dont où quand comment pourquoi lequel laquelle lesquels "
+    "suis es est sommes êtes sont étais était étions étiez étaient été être "
+    "ai as a avons avez ont avais avait avions aviez avaient eu avoir "
+    "fais fait faisons faites font faire vais va allons allez vont "
+    "peux peut pouvons pouvez peuvent pu pouvoir dois doit devons devez doivent "
+    "veux veut voulons voulez veulent "
+    "et ou mais donc or ni car si comme parce puisque lorsque quoique "
+    "à en dans par pour sur sous avec sans chez vers entre pendant depuis avant après contre "
+    "ne n pas plus jamais rien personne non oui très trop bien aussi encore déjà alors "
+    "puis ici là y tout tous toute toutes autre autres même chaque quelque quelques beaucoup peu ";
+
+static const char *const spanish =
+    "el la los las lo un una unos unas al del de "
+    "yo me mí mi mis conmigo tú te ti tu tus contigo él ella ello le les se sí su sus "
+    "nosotros nosotras nos nuestro nuestra nuestros nuestras vosotros vosotras os vuestro vuestra "
+    "ellos ellas usted ustedes este esta esto estos estas ese esa eso esos esas aquel aquella "
+    "que qué quien quién quienes cual cuál cuales cuando cuándo donde dónde como cómo cuanto "
+    "soy eres es somos sois son era eras éramos eran fui fue fueron sido ser "
+    "estoy estás está estamos estáis están estaba estaban estado estar "
+    "he has ha hemos habéis han había habían habido haber hay "
+    "hago hace hacemos hacen hecho hacer voy vas va vamos van "
+    "puedo puede podemos pueden poder debo debe deben quiero quiere queremos quieren "
+    "y e o u pero sino ni si porque pues aunque mientras "
+    "a ante bajo con contra desde en entre hacia hasta para por según sin sobre tras durante "
+    "no sí muy más menos ya también tampoco aquí allí así bien todo toda todos todas "
+    "otro otra otros otras mismo misma cada algo nada alguien nadie mucho mucha muchos poco ";
+
+static const char *const italian =
+    "il lo la i gli le l un uno una del dello della dei degli delle dell "
+    "al allo alla ai agli alle all dal dallo dalla dai dagli dalle dall "
+    "nel nello nella nei negli nelle nell sul sullo sulla sui sugli sulle sull "
+    "di a da in con su per tra fra "
+    "io me mi mio mia miei mie tu te ti tuo tua tuoi tue lui lei gli le lo ne si sé suo sua suoi sue "
+    "noi ci nostro nostra nostri nostre voi vi vostro vostra vostri vostre loro "
+    "questo questa questi queste quello quella quelli quelle quest quell "
+    "che chi cui quale quali quando dove come perché quanto "
+    "sono sei è siamo siete ero era eravamo erano stato stata essere "
+    "ho hai ha abbiamo avete hanno avevo aveva avevano avuto avere "
+    "faccio fa facciamo fanno fatto fare vado va andiamo vanno "
+    "posso può possiamo possono devo deve dobbiamo devono voglio vuole vogliamo vogliono "
+    "e ed o oppure ma però se anche perché quindi mentre sebbene "
+    "non sì no molto più meno già ancora poi qui lì così bene tutto tutta tutti tutte "
+    "altro altra altri altre stesso ogni qualche qualcosa niente nessuno poco troppo ";
+
+static const char *const portuguese =
+    "o a os as um uma uns umas ao aos à às do da dos das de "
+    "no na nos nas num numa pelo pela pelos pelas "
+    "eu me mim meu minha meus minhas tu te ti teu tua você vocês ele ela eles elas "
+    "lhe lhes se si seu sua seus suas nós nosso nossa nossos nossas vós "
+    "este esta isto estes estas esse essa isso esses essas aquele aquela aquilo "
+    "que quem qual quais quando onde como quanto porquê "
+    "sou és é somos são era eram fui foi foram sido ser "
+    "estou está estamos estão estava estavam estado estar "
+    "tenho tem temos têm tinha tinham tido ter hei há havia haver "
+    "faço faz fazemos fazem feito fazer vou vai vamos vão "
+    "posso pode podemos podem poder devo deve devem quero quer queremos querem "
+    "e ou mas nem se porque pois embora enquanto "
+    "em com sem sob sobre entre para por até desde contra durante após perante "
+    "não sim muito mais menos já também aqui ali lá assim bem todo toda todos todas "
+    "outro outra outros outras mesmo cada algo nada alguém ninguém pouco ";
+
+// Particles and auxiliary endings that the word breaker gives as words of
+// their own.
+static const char *const japanese =
+    "が は を に の で と も へ や か から まで より ね よ な て って た だ です ます まし ました した "
+    "し ない なく なり ある いる いた あり する され れ こと もの それ これ あれ その この あの 私 "
+    "僕 彼 彼女 ";
+
+static const char *const chinese =
+    "的 了 在 是 我 我们 你 你们 他 她 它 他们 她们 这 那 这个 那个 都 也 和 与 就 不 很 还 又 "
+    "吗 呢 吧 啊 着 过 被 把 给 对 从 到 为 所以 因为 但是 可是 而且 如果 一个 有 没有 ";
+
+static const char *const frenchElisions = "l d j m n s t c qu jusqu lorsqu puisqu quoiqu";
+static const char *const italianElisions = "l un dell all dall nell sull quest quell c d s m t v";
+
+static QSet<QString> wordSet(const char *words)
+{
+    const QStringList list = QString::fromUtf8(words).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+static const QHash<QString, QSet<QString>> &lists()
+{
+    static const QHash<QString, QSet<QString>> table = {
+        {QStringLiteral("en"), wordSet(english)},   {QStringLiteral("de"), wordSet(german)},
+        {QStringLiteral("fr"), wordSet(french)},    {QStringLiteral("es"), wordSet(spanish)},
+        {QStringLiteral("it"), wordSet(italian)},   {QStringLiteral("pt"), wordSet(portuguese)},
+        {QStringLiteral("ja"), wordSet(japanese)},  {QStringLiteral("zh"), wordSet(chinese)},
+        {QStringLiteral("yue"), wordSet(chinese)},
+    };
+    return table;
+}
+
+static const QHash<QString, QSet<QString>> &elisions()
+{
+    static const QHash<QString, QSet<QString>> table = {
+        {QStringLiteral("fr"), wordSet(frenchElisions)},
+        {QStringLiteral("it"), wordSet(italianElisions)},
+    };
+    return table;
+}
+
+bool FunctionWords::hasList(const QString &language)
+{
+    return lists().contains(language);
+}
+
+const QSet<QString> *FunctionWords::list(const QString &language)
+{
+    const auto it = lists().constFind(language);
+    return it != lists().cend() ? &*it : nullptr;
+}
+
+bool FunctionWords::contains(const QString &language, const QString &lowerCaseWord)
+{
+    const QSet<QString> *words = list(language);
+    return words && words->contains(lowerCaseWord);
+}
+
+bool FunctionWords::isElision(const QString &language, const QString &lowerCasePrefix)
+{
+    const auto it = elisions().constFind(language);
+    return it != elisions().cend() && it->contains(lowerCasePrefix);
+}
+
+} // namespace velmora
