@@ -8,7 +8,7 @@ namespace velmora {
 // and length count characters (grapheme clusters) of the turn's text.
 struct PendingFind {
     QUuid interview;
-    int turn = 0;
+    qint64 turn = 0;
     int offset = 0;
     int length = 0;
 

@@ -12,12 +12,12 @@ namespace velmora {
 struct PendingSelection {
     QUuid interview;
     // The turn where the selection starts.
-    int turn = 0;
+    qint64 turn = 0;
     QString quote;
     // UTF-16 offset of the selection within that turn's text.
-    std::optional<int> at;
+    std::optional<qint64> at;
     // The last turn of a selection over several turns.
-    std::optional<int> endTurn;
+    std::optional<qint64> endTurn;
 
     bool operator==(const PendingSelection &) const = default;
 };

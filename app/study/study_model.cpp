@@ -413,8 +413,8 @@ void StudyModel::notRelevant(const QUuid &excerpt)
         setSelectedExcerpt(std::nullopt);
 }
 
-QUuid StudyModel::keepSelection(const QUuid &interview, int turn, const QString &quote, std::optional<int> at,
-                                std::optional<int> endTurn, const std::optional<QString> &theme)
+QUuid StudyModel::keepSelection(const QUuid &interview, qint64 turn, const QString &quote, std::optional<qint64> at,
+                                std::optional<qint64> endTurn, const std::optional<QString> &theme)
 {
     const std::optional<Theme> found = theme ? m_file.codebook.theme(*theme) : std::nullopt;
     Excerpt excerpt;

@@ -161,8 +161,8 @@ public:
     void notRelevant(const QUuid &excerpt);
     // Files the words as a new excerpt, under `theme` when one is given, and
     // returns its id even when no interview has `interview`. Selects nothing.
-    QUuid keepSelection(const QUuid &interview, int turn, const QString &quote, std::optional<int> at,
-                        std::optional<int> endTurn, const std::optional<QString> &theme);
+    QUuid keepSelection(const QUuid &interview, qint64 turn, const QString &quote, std::optional<qint64> at,
+                        std::optional<qint64> endTurn, const std::optional<QString> &theme);
     QList<InterviewExcerpt> suggestionsToReview() const;
     QList<InterviewExcerpt> worthALook() const;
     QHash<QString, int> themeCounts() const;

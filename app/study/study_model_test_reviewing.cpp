@@ -171,6 +171,26 @@ TEST_F(StudyModelTest, KeepingASelectionFilesANewExcerptAfterItsTurn)
     EXPECT_TRUE(model->pendingSelection());
 }
 
+TEST_F(StudyModelTest, KeepingASelectionKeepsTurnNumbersBeyond32Bits)
+{
+    // Stored turn numbers are 64-bit; a passage filed at one must name that
+    // turn, not a truncated one.
+    const qint64 turn = (qint64(1) << 32) + 5;
+    const PendingSelection pending{id(100), turn, QStringLiteral("car"), 3, turn + 2};
+    EXPECT_EQ(pending.turn, turn);
+    EXPECT_EQ(pending.endTurn, turn + 2);
+    EXPECT_EQ((PendingFind{id(100), turn, 0, 1}).turn, turn);
+
+    open();
+    const QUuid filed = model->keepSelection(id(100), turn, QStringLiteral("car"), 3, turn + 2, std::nullopt);
+    const Excerpt e = model->locate(filed)->excerpt;
+    EXPECT_EQ(e.turn, turn);
+    EXPECT_EQ(e.endTurn, turn + 2);
+    EXPECT_EQ(history().last().turn, turn);
+    // Sorted by the whole number: after the interview's earlier turns.
+    EXPECT_EQ(model->file().interviews[0].excerpts.last().id, filed);
+}
+
 TEST_F(StudyModelTest, KeepingASelectionWithoutOrWithAnUnknownTheme)
 {
     open();
