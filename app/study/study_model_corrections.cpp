@@ -1,4 +1,5 @@
 // Corrections of what a transcript says and of where an excerpt lies in it.
+#include <QPromise>
 #include "app/study/study_model.h"
 
 #include "app/study/speech_services.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -174,9 +176,16 @@ QFuture<std::optional<QString>> StudyModel::retime(const QUuid &interview)
         setStatus(std::nullopt);
         setProgress(std::nullopt);
     };
-    return QtConcurrent::run([engine = std::move(engine), path = *path, language, progress] {
-               return Transcriber(*engine).transcribe(path, language, progress);
-           })
+    // The work waits for its continuations to be attached: a worker that ended
+    // first would run them at once, inside this call, before the status is seen.
+    auto start = std::make_shared<QPromise<void>>();
+    start->start();
+    QFuture<std::optional<QString>> outcome =
+        start->future()
+        .then(QtFuture::Launch::Async,
+              [engine = std::move(engine), path = *path, language, progress] {
+                  return Transcriber(*engine).transcribe(path, language, progress);
+              })
         .then(this,
               [this, interview, ended](const Transcription &transcription) -> Problem {
                   ended();
@@ -197,6 +206,8 @@ QFuture<std::optional<QString>> StudyModel::retime(const QUuid &interview)
             ended();
             return StudyTr::tr("%1 couldn't be timed. Check the recording plays in a media player.").arg(code);
         });
+    start->finish();
+    return outcome;
 }
 
 void StudyModel::setGlossary(const QStringList &terms)
