@@ -322,7 +322,7 @@ void InterviewPipeline::suggest(StudyModel &model, const QUuid &interview, std::
             // stored transcript keeps its own.
             Transcript transcript = *found->transcript;
             transcript.question = study.question;
-            Suggester suggester(std::make_shared<OnDeviceCoder>(runtime), chunkTokens, runsPerChunk);
+            Suggester suggester(self->m_engines.coder(runtime), chunkTokens, runsPerChunk);
             QtConcurrent::run([suggester, transcript, codebook, guard = QPointer<StudyModel>(model), interview] {
                 Suggested suggested;
                 suggested.codebook = codebook;

@@ -3,8 +3,6 @@
 
 #include "app/import/import_tr.h"
 #include "app/study/study_model.h"
-#include "core/engines/sentence_embedder.h"
-#include "core/engines/theme_drafter.h"
 #include "core/engines/theme_engine.h"
 #include "core/language_models/language_model_runtime.h"
 #include "core/language_models/provider_kind.h"
@@ -59,10 +57,10 @@ void InterviewPipeline::draft(StudyModel &model, std::function<void()> done)
     // Confirmed passages are grouped too: they say what the study is about.
     const QList<Excerpt> found = candidates(study);
     model.setStatus(ImportTr::tr("Grouping %1 excerpts into themes").arg(found.size()));
-    ThemeDrafter drafter(m_engines.embedder(study.language), m_engines.themeModel(study));
+    const PipelineEngines::Drafter drafter = m_engines.drafter(study);
     QtConcurrent::run([drafter, found, question = study.question, language = study.language] {
         try {
-            return drafter.draft(found, question, language);
+            return drafter(found, question, language);
         } catch (...) {
             // A naming model that fails drafts nothing; the next call tries again.
             return QList<DraftTheme>{};

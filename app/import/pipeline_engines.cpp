@@ -2,6 +2,9 @@
 
 #include "app/design/resource_folder.h"
 #include "app/study/theme_models.h"
+#include "core/engines/theme_drafter.h"
+#include "core/study/study_file.h"
+#include "core/language_models/on_device_coder.h"
 #include "core/transcripts/speaker_detector.h"
 #include "platform/diarization/local_diarization_engine.h"
 #include "platform/embedding/on_device_embedder.h"
@@ -21,8 +24,16 @@ PipelineEngines PipelineEngines::standard()
     engines.diarization = [] { return std::make_shared<LocalDiarizationEngine>(); };
     engines.speakerModels = &PipelineEngines::speakerModelFolder;
     engines.onDevice = [] { return LlamaServerRuntime::fromSettings(); };
+    engines.coder = [](std::shared_ptr<const LanguageModelRuntime> runtime) {
+        return std::make_shared<OnDeviceCoder>(std::move(runtime));
+    };
     engines.themeModel = &ThemeModels::current;
-    engines.embedder = [](const QString &language) { return std::make_shared<OnDeviceEmbedder>(language); };
+    engines.drafter = [](const StudyFile &study) -> Drafter {
+        const ThemeDrafter drafter(std::make_shared<OnDeviceEmbedder>(study.language), ThemeModels::current(study));
+        return [drafter](const QList<Excerpt> &passages, const QString &question, const QString &language) {
+            return drafter.draft(passages, question, language);
+        };
+    };
     return engines;
 }
 

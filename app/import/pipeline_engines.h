@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/engines/draft_theme.h"
+#include "core/study/excerpt.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -8,9 +12,9 @@
 
 namespace velmora {
 
+class CodingModel;
 class DiarizationEngine;
 class LanguageModelRuntime;
-class SentenceEmbedder;
 class SpeechEngine;
 class ThemeModel;
 struct StudyFile;
@@ -27,13 +31,20 @@ struct PipelineEngines {
     std::function<std::optional<QString>()> speakerModels;
     // The on-device model that suggests passages and gates drafting.
     std::function<std::shared_ptr<const LanguageModelRuntime>()> onDevice;
+    // The coding model that suggests passages, on that on-device model.
+    std::function<std::shared_ptr<const CodingModel>(std::shared_ptr<const LanguageModelRuntime>)> coder;
     // The model of the study's theme work: filing and naming drafted themes.
     std::function<std::shared_ptr<const ThemeModel>(const StudyFile &)> themeModel;
-    std::function<std::shared_ptr<const SentenceEmbedder>(const QString &language)> embedder;
+    // Groups a study's passages into named draft themes, largest first; may
+    // throw when naming fails. Called on a worker.
+    using Drafter = std::function<QList<DraftTheme>(const QList<Excerpt> &passages, const QString &question,
+                                                    const QString &language)>;
+    std::function<Drafter(const StudyFile &)> drafter;
 
     // Pocketsphinx, our diarizer on the copied model folder, the llama.cpp
-    // server of the settings, the researcher's choice of theme model, and
-    // sentence vectors made on this computer.
+    // server of the settings with the on-device coder, the researcher's
+    // choice of theme model, and a theme drafter on sentence vectors made on
+    // this computer that names groups with that theme model.
     static PipelineEngines standard();
 
     // The copy of the speaker models among the application's resources in
