@@ -22,7 +22,7 @@ PipelineEngines PipelineEngines::standard()
     PipelineEngines engines;
     engines.speech = [] { return std::make_shared<PocketsphinxEngine>(); };
     engines.diarization = [] { return std::make_shared<LocalDiarizationEngine>(); };
-    engines.speakerModels = &PipelineEngines::speakerModelFolder;
+    engines.speakerModels = [] { return speakerModelFolder(); };
     engines.onDevice = [] { return LlamaServerRuntime::fromSettings(); };
     engines.coder = [](std::shared_ptr<const LanguageModelRuntime> runtime) {
         return std::make_shared<OnDeviceCoder>(std::move(runtime));
@@ -37,7 +37,7 @@ PipelineEngines PipelineEngines::standard()
     return engines;
 }
 
-std::optional<QString> PipelineEngines::speakerModelFolder()
+std::optional<QString> PipelineEngines::speakerModelFolder(const QString &dataFolder)
 {
     const QString resources = resourceFolder();
     if (resources.isEmpty())
@@ -45,7 +45,8 @@ std::optional<QString> PipelineEngines::speakerModelFolder()
     const QString models = QDir(resources).filePath(SpeakerDetector::folderName);
     if (!QFileInfo::exists(models))
         return std::nullopt;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data =
+        dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dataFolder;
     if (data.isEmpty())
         return std::nullopt;
     try {

@@ -48,8 +48,9 @@ struct PipelineEngines {
     static PipelineEngines standard();
 
     // The copy of the speaker models among the application's resources in
-    // the data folder's "Models", made when needed; none without them.
-    static std::optional<QString> speakerModelFolder();
+    // the "Models" folder of `dataFolder` (by default the application's data
+    // folder), made when needed; none without them.
+    static std::optional<QString> speakerModelFolder(const QString &dataFolder = {});
 };
 
 } // namespace velmora
