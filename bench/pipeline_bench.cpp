@@ -5,8 +5,10 @@
 // calls), and the longest stall of the main thread (the largest gap of a
 // precise 4 ms heartbeat beyond its interval), saves and progress included.
 // Once in a new study, once in one holding 40 one-hour interviews.
-// Run by hand: build/bench/pipeline_bench
+// Run by hand: build/bench/pipeline_bench (VELMORA_PIPELINE_RECORDING names
+// another recording).
 #include "app/import/activity.h"
+#include "app/import/imported_files.h"
 #include "app/import/interview_pipeline.h"
 #include "app/import/notification_poster.h"
 #include "app/import/ready_notifier.h"
@@ -41,6 +43,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -231,6 +236,14 @@ public:
     void post(const QString &, const QString &, const QString &) override {}
 };
 
+// The main thread's own processor time, to tell its work from its waits.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // The largest gap between beats of a precise timer, beyond its interval.
 class Heartbeat {
 public:
@@ -241,23 +254,49 @@ public:
         m_timer.setInterval(interval);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = nowNs();
+            const qint64 cpu = threadCpuNs();
+            if (m_last && now - m_last - qint64(interval) * 1000000 > m_worst) {
+                m_worst = now - m_last - qint64(interval) * 1000000;
+                m_worstAt = now - m_start;
+                m_worstCpu = cpu - m_lastCpu;
+            }
             if (m_last)
-                m_worst = std::max(m_worst, now - m_last - qint64(interval) * 1000000);
+                m_busiest = std::max(m_busiest, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_timer.start();
     }
     double worstMs() const { return m_worst / 1e6; }
+    // When the worst gap ended, from the start.
+    double worstAtS() const { return m_worstAt / 1e9; }
+    // The main thread's processor time within that gap: the rest of the gap
+    // it was waiting to be scheduled.
+    double worstCpuMs() const { return m_worstCpu / 1e6; }
+    // The most processor time the main thread spent between two beats: the
+    // longest it was busy, whatever the scheduler did.
+    double busiestMs() const { return m_busiest / 1e6; }
 
 private:
     QTimer m_timer;
+    qint64 m_start = nowNs();
+    qint64 m_worstAt = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_worstCpu = 0;
+    qint64 m_busiest = 0;
     qint64 m_last = 0;
     qint64 m_worst = 0;
 };
 
 void run(benchmark::State &state, bool large)
 {
-    const QString recording = bench::longRecording(QStringLiteral("long")) + QStringLiteral("/dialogue.wav");
+    const QByteArray other = qgetenv("VELMORA_PIPELINE_RECORDING");
+    const QString recording = other.isEmpty()
+                                  ? bench::longRecording(QStringLiteral("long")) + QStringLiteral("/dialogue.wav")
+                                  : QString::fromLocal8Bit(other);
+    // Adding files reads the system's file types once, on first use: that
+    // is adding's cost, not the pipeline's.
+    ImportedFiles::isRecording(recording);
     testing_support::LoopbackHttpServer server;
     server.setResponder(&testing_support::llamaStandInReply);
     QSettings().setValue(QLatin1String(LlamaServerRuntime::serverSetting), server.url().toString());
@@ -331,6 +370,9 @@ void run(benchmark::State &state, bool large)
         state.counters["overhead_s"] = (wall - engineTime) / 1e9;
         state.counters["overhead_pct"] = 100.0 * double(wall - engineTime) / double(wall);
         state.counters["max_stall_ms"] = heartbeat.worstMs();
+        state.counters["max_stall_at_s"] = heartbeat.worstAtS();
+        state.counters["max_stall_cpu_ms"] = heartbeat.worstCpuMs();
+        state.counters["max_busy_ms"] = heartbeat.busiestMs();
         const InterviewRecord added = model.file().interviews.last();
         state.counters["turns"] = added.transcript ? double(added.transcript->turns.size()) : 0;
         state.counters["passages"] = double(added.excerpts.size());
@@ -340,6 +382,34 @@ void run(benchmark::State &state, bool large)
     }
 }
 
+// The same heartbeat with nothing on the main thread while six threads keep
+// the processors busy, as the decoders do: the stall the machine's scheduler
+// causes by itself, to read the figures above against.
+void idleMainThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> busy;
+        for (int i = 0; i < 6; ++i)
+            busy.emplace_back([&stop] {
+                volatile std::uint64_t x = 0;
+                while (!stop)
+                    x = x + 1;
+            });
+        Heartbeat heartbeat;
+        QEventLoop loop;
+        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+        loop.exec();
+        stop = true;
+        for (std::thread &t : busy)
+            t.join();
+        state.counters["max_stall_ms"] = heartbeat.worstMs();
+        state.counters["max_stall_cpu_ms"] = heartbeat.worstCpuMs();
+        state.counters["max_busy_ms"] = heartbeat.busiestMs();
+    }
+}
+
+BENCHMARK(idleMainThread)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(run, new_study, false)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(run, forty_interviews, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

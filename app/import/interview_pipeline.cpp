@@ -106,14 +106,6 @@ static void postStatus(const QPointer<StudyModel> &model, const QUuid &interview
         Qt::QueuedConnection);
 }
 
-static qsizetype indexOf(const StudyFile &study, const QUuid &interview)
-{
-    for (qsizetype i = 0; i < study.interviews.size(); ++i)
-        if (study.interviews[i].id == interview)
-            return i;
-    return -1;
-}
-
 static StudyEvent onDeviceEvent(QLatin1String what, const QUuid &interview, int count)
 {
     StudyEvent event;
@@ -155,11 +147,12 @@ void InterviewPipeline::transcribe(StudyModel &model, const QUuid &interview, st
     const PipelineDelegate *delegate = PipelineDelegate::shared();
     const QSet<QString> inUse = delegate ? delegate->openStudyLanguages() : QSet<QString>{};
     const QString language = model.file().language;
-    std::shared_ptr<const SpeechEngine> speech = m_engines.speech();
-    QtConcurrent::run([speech, path = *path, language, inUse, guard = QPointer<StudyModel>(&model), interview] {
+    QtConcurrent::run([makeSpeech = m_engines.speech, path = *path, language, inUse,
+                       guard = QPointer<StudyModel>(&model), interview] {
         Transcribed result;
         result.path = path;
         try {
+            const std::shared_ptr<const SpeechEngine> speech = makeSpeech();
             SpeechLocaleReservations reservations;
             LanguageSlots::makeRoom(*speech, reservations, language, inUse, SpeechModels::lastUsed());
             result.transcription = Transcriber(*speech).transcribe(path, language, [&](double fraction) {
@@ -212,14 +205,15 @@ static Transcript segmentTurns(const Transcription &transcription, const QString
 void InterviewPipeline::detectSpeakers(StudyModel &model, const QUuid &interview, const Transcribed &transcribed,
                                        std::function<void()> done)
 {
-    std::shared_ptr<const DiarizationEngine> diarization = m_engines.diarization();
     const StudyFile &study = model.file();
-    QtConcurrent::run([diarization, models = m_engines.speakerModels, transcribed, language = study.language,
-                       question = study.question] {
+    QtConcurrent::run([makeDiarization = m_engines.diarization, models = m_engines.speakerModels, transcribed,
+                       language = study.language, question = study.question] {
         QList<SpeakerSpan> spans;
         try {
-            if (const std::optional<QString> folder = models ? models() : std::nullopt)
+            if (const std::optional<QString> folder = models ? models() : std::nullopt) {
+                const std::shared_ptr<const DiarizationEngine> diarization = makeDiarization();
                 spans = SpeakerDetector(*diarization, *folder).detect(transcribed.path);
+            }
         } catch (...) {
             // Voices that cannot be told apart are one voice: nothing to say.
             spans.clear();
@@ -249,7 +243,7 @@ void InterviewPipeline::detectSpeakers(StudyModel &model, const QUuid &interview
 void InterviewPipeline::storeTranscript(StudyModel &model, const QUuid &interview, const Detected &detected)
 {
     StudyFile study = model.file();
-    const qsizetype i = indexOf(study, interview);
+    const qsizetype i = study.indexOf(interview);
     if (i >= 0) {
         InterviewRecord &record = study.interviews[i];
         QSet<QString> interviewers;
@@ -379,7 +373,7 @@ void InterviewPipeline::storePassages(StudyModel &model, const QUuid &interview,
             passage.state = ExcerptState::notFiled;
         }
     }
-    const qsizetype i = indexOf(study, interview);
+    const qsizetype i = study.indexOf(interview);
     if (i >= 0) {
         InterviewRecord &record = study.interviews[i];
         if (QSettings().value(QLatin1String(suggestAfterReadingKey)).toBool() && !passages.isEmpty())

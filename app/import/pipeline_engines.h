@@ -20,14 +20,14 @@ class ThemeModel;
 struct StudyFile;
 
 // Where processing an interview gets its engines from. Each factory is
-// called afresh for every use, on the main thread, and what it makes is then
-// handed to a worker, so a changed setting applies to the next call. Tests
-// replace single factories.
+// called afresh for every use, so a changed setting applies to the next
+// call: the speech and diarization engines and the model folder on the
+// worker that uses them, the others on the main thread. Tests replace
+// single factories.
 struct PipelineEngines {
     std::function<std::shared_ptr<const SpeechEngine>()> speech;
     std::function<std::shared_ptr<const DiarizationEngine>()> diarization;
-    // The ready-to-use folder of speaker models, or none. May copy files, so
-    // it is called on a worker.
+    // The ready-to-use folder of speaker models, or none; may copy files.
     std::function<std::optional<QString>()> speakerModels;
     // The on-device model that suggests passages and gates drafting.
     std::function<std::shared_ptr<const LanguageModelRuntime>()> onDevice;

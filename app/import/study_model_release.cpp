@@ -7,21 +7,11 @@
 
 namespace velmora {
 
-// The index of the first interview with the id, found without detaching
-// the study's list.
-static qsizetype indexOf(const StudyFile &study, const QUuid &interview)
-{
-    for (qsizetype i = 0; i < study.interviews.size(); ++i)
-        if (study.interviews[i].id == interview)
-            return i;
-    return -1;
-}
-
 void StudyModel::releaseSuggestions(const QUuid &interview)
 {
     QList<Excerpt> released;
     change(ImportTr::tr("Show Suggestions"), std::nullopt, [&](StudyFile &study) {
-        const qsizetype i = indexOf(study, interview);
+        const qsizetype i = study.indexOf(interview);
         if (i >= 0)
             released = study.interviews[i].releaseHeldSuggestions();
     });
@@ -33,7 +23,7 @@ void StudyModel::releaseSuggestions(const QUuid &interview)
 void StudyModel::swapSpeakers(const QUuid &interview)
 {
     change(ImportTr::tr("Swap Speakers"), std::nullopt, [&](StudyFile &study) {
-        const qsizetype i = indexOf(study, interview);
+        const qsizetype i = study.indexOf(interview);
         if (i < 0 || !study.interviews[i].transcript)
             return;
         InterviewRecord &record = study.interviews[i];
