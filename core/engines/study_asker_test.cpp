@@ -1,7 +1,8 @@
 #include "core/engines/study_asker.h"
 
-#include "core/engines/testing/fake_engine_models.h"
-#include "core/language_models/provider_error.h"
+#include "core/engines/testing/fake_embedding.h"
+#include "core/engines/testing/qt_printing.h"
+#include "core/engines/testing/scripted_theme_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,11 @@
 namespace velmora {
 namespace {
 
-using testing::FakeEmbedder;
-using testing::replyWith;
-using testing::ScriptedThemeModel;
-using testing::WordLemmatiser;
+using testing_support::answerReply;
+using testing_support::FakeEmbedder;
+using testing_support::noAnswer;
+using testing_support::ScriptedThemeModel;
+using testing_support::WordLemmatiser;
 
 Turn turn(int id, SpeakerRole speaker, const QString &text, std::optional<double> start = std::nullopt)
 {
@@ -147,11 +149,11 @@ TEST(StudyAskerTest, ShortlistsAtMostTheCandidateCount)
 TEST(StudyAskerTest, AsksTheModelWithTheNumberedShortlist)
 {
     Asking a;
-    a.model->replies = {replyWith(ModelAnswer::citedAnswer("Both mention rent rises [1].", {1}))};
+    a.model->outcomes = {answerReply(ModelAnswer::citedAnswer("Both mention rent rises [1].", {1}))};
     const StudyAnswer answer = a.asker.ask("Who talks about rent?", rentStudy);
 
-    ASSERT_EQ(a.model->requests().size(), 1);
-    const ModelRequest request = a.model->requests().first();
+    ASSERT_EQ(a.model->asked.size(), 1);
+    const ModelRequest request = a.model->asked.first();
     EXPECT_EQ(request.instructions,
               QStringLiteral(
                   "You help a user researcher answer questions about their interviews. The study asks: How do tenants "
@@ -178,7 +180,7 @@ TEST(StudyAskerTest, AsksTheModelWithTheNumberedShortlist)
 TEST(StudyAskerTest, KeepsCitedPassagesInTheModelsOrder)
 {
     Asking a;
-    a.model->replies = {replyWith(ModelAnswer::citedAnswer("Rent rose.", {2, 2, 0, 9, 1}))};
+    a.model->outcomes = {answerReply(ModelAnswer::citedAnswer("Rent rose.", {2, 2, 0, 9, 1}))};
     const StudyAnswer answer = a.asker.ask("Who talks about rent?", rentStudy);
     const Passage landlord = {"P2", 1, std::nullopt, "Our landlord raised the rent twice."};
     const Passage spring = {"P1", 2, 12.5, "The rent went up again last spring."};
@@ -208,7 +210,7 @@ TEST(StudyAskerTest, SaysNotCoveredWithoutAskingWhenNothingMatches)
         a.embedder->byText = {{c.question, {1, 0}}, {"We grow beans in the garden.", {1, 0}}};
         a.asker.candidates = c.candidates;
         EXPECT_EQ(a.asker.ask(c.question, c.study), StudyAnswer::notCovered(c.lookedAt));
-        EXPECT_TRUE(a.model->requests().isEmpty());
+        EXPECT_TRUE(a.model->asked.isEmpty());
     }
 }
 
@@ -218,26 +220,26 @@ TEST(StudyAskerTest, SaysNotCoveredWhenTheReplyCannotBeUsed)
         const char *name;
         ModelReply reply;
     } cases[] = {
-        {"declined", replyWith(std::nullopt)},
-        {"another shape", replyWith(ModelAnswer::themeNumber(1))},
-        {"no citation", replyWith(ModelAnswer::citedAnswer("Rent rose.", {}))},
-        {"says not covered", replyWith(ModelAnswer::citedAnswer("Not covered.", {1, 2}))},
-        {"cites outside the list", replyWith(ModelAnswer::citedAnswer("Rent rose.", {7}))},
-        {"cites only passages without keywords", replyWith(ModelAnswer::citedAnswer("Beans.", {3}))},
+        {"declined", noAnswer()},
+        {"another shape", answerReply(ModelAnswer::themeNumber(1))},
+        {"no citation", answerReply(ModelAnswer::citedAnswer("Rent rose.", {}))},
+        {"says not covered", answerReply(ModelAnswer::citedAnswer("Not covered.", {1, 2}))},
+        {"cites outside the list", answerReply(ModelAnswer::citedAnswer("Rent rose.", {7}))},
+        {"cites only passages without keywords", answerReply(ModelAnswer::citedAnswer("Beans.", {3}))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Asking a;
-        a.model->replies = {c.reply};
+        a.model->outcomes = {c.reply};
         EXPECT_EQ(a.asker.ask("Who talks about rent?", rentStudy), StudyAnswer::notCovered(3));
-        EXPECT_EQ(a.model->requests().size(), 1);
+        EXPECT_EQ(a.model->asked.size(), 1);
     }
 }
 
 TEST(StudyAskerTest, PassesAFailedRequestOn)
 {
     Asking a;
-    a.model->reply = [](const ModelRequest &, int) -> ModelReply { throw ProviderError::unavailable(); };
+    a.model->outcomes = {ProviderError::unavailable()};
     EXPECT_THROW(a.asker.ask("Who talks about rent?", rentStudy), ProviderError);
 }
 
@@ -285,7 +287,7 @@ TEST(StudyAskerTest, ChecksQuotationsAgainstTheSources)
 TEST(StudyAskerTest, AnAnswerCountsTheQuotationsItLost)
 {
     Asking a;
-    a.model->replies = {replyWith(ModelAnswer::citedAnswer(
+    a.model->outcomes = {answerReply(ModelAnswer::citedAnswer(
         QStringLiteral("P2 says \u201Cthe landlord doubled the rent\u201D [1]."), {1}))};
     const StudyAnswer answer = a.asker.ask("Who talks about rent?", rentStudy);
     const auto *answered = std::get_if<StudyAnswer::Answered>(&answer.value);

@@ -2,6 +2,7 @@
 
 #include "core/engines/testing/qt_printing.h"
 #include "core/engines/testing/scripted_coding_model.h"
+#include "core/engines/testing/turn_fixture.h"
 #include "core/language_models/coding_error.h"
 #include "core/language_models/provider_error.h"
 
@@ -13,15 +14,7 @@ namespace velmora {
 namespace {
 
 using testing_support::ScriptedCodingModel;
-
-Turn turn(int id, SpeakerRole speaker, const QString &text)
-{
-    Turn t;
-    t.id = id;
-    t.speaker = speaker;
-    t.text = text;
-    return t;
-}
+using testing_support::turn;
 
 Transcript transcript(const QList<Turn> &turns, const QString &language = QStringLiteral("en"))
 {

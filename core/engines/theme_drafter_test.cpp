@@ -1,7 +1,8 @@
 #include "core/engines/theme_drafter.h"
 
-#include "core/engines/testing/fake_engine_models.h"
-#include "core/language_models/provider_error.h"
+#include "core/engines/testing/fake_embedding.h"
+#include "core/engines/testing/qt_printing.h"
+#include "core/engines/testing/scripted_theme_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 namespace velmora {
 namespace {
 
-using testing::FakeEmbedder;
-using testing::replyWith;
-using testing::ScriptedThemeModel;
+using testing_support::answerReply;
+using testing_support::FakeEmbedder;
+using testing_support::noAnswer;
+using testing_support::ScriptedThemeModel;
 
 Excerpt excerpt(const QString &code, const QString &quote)
 {
@@ -38,10 +40,9 @@ struct Fixture {
             const SentenceEmbedder::Vector v = {std::cos(angle), std::sin(angle)};
             embedder->byText.insert(excerpts.last().code + QStringLiteral(": ") + excerpts.last().quote, v);
         }
-        namer->reply = [](const ModelRequest &, int call) {
-            return replyWith(ModelAnswer::nameAndSummary(QStringLiteral("Theme Number %1").arg(call + 1),
-                                                         QStringLiteral("Summary %1.").arg(call + 1)));
-        };
+        for (int group = 1; group <= ThemeDrafter::mostGroups; ++group)
+            namer->outcomes.append(answerReply(ModelAnswer::nameAndSummary(
+                QStringLiteral("Theme Number %1").arg(group), QStringLiteral("Summary %1.").arg(group))));
     }
 
     // Puts the excerpts on the axes of as many dimensions as there are
@@ -76,7 +77,7 @@ TEST(ThemeDrafterTest, DraftsNothingWithoutEnoughExcerptsOrUsableVectors)
     Fixture five({0, 1, 2, 3, 4});
     EXPECT_TRUE(five.draft().isEmpty());
     EXPECT_EQ(five.embedder->calls, 0);
-    EXPECT_TRUE(five.namer->requests().isEmpty());
+    EXPECT_TRUE(five.namer->asked.isEmpty());
 
     const struct {
         const char *name;
@@ -92,7 +93,7 @@ TEST(ThemeDrafterTest, DraftsNothingWithoutEnoughExcerptsOrUsableVectors)
         six.embedder->none = !c.vectors;
         six.embedder->result = c.vectors;
         EXPECT_TRUE(six.draft().isEmpty());
-        EXPECT_TRUE(six.namer->requests().isEmpty());
+        EXPECT_TRUE(six.namer->asked.isEmpty());
     }
 }
 
@@ -101,7 +102,7 @@ TEST(ThemeDrafterTest, SixExcerptsMakeFiveGroups)
     const Fixture six({0, 1, 2, 3, 4, 5});
     const QList<DraftTheme> drafts = six.draft();
     ASSERT_EQ(drafts.size(), 5);
-    EXPECT_EQ(six.namer->requests().size(), 5);
+    EXPECT_EQ(six.namer->asked.size(), 5);
     EXPECT_EQ(drafts[0].excerptIDs.size(), 2);
 }
 
@@ -125,7 +126,7 @@ TEST(ThemeDrafterTest, NamesGroupsInLabelOrderAndPutsTheLargestFirst)
     f.onAxes(directions);
     const QList<DraftTheme> drafts = f.draft();
 
-    const QList<ModelRequest> requests = f.namer->requests();
+    const QList<ModelRequest> requests = f.namer->asked;
     ASSERT_EQ(requests.size(), 6);
     // One request per group, in label order; each carries its group's ids.
     EXPECT_EQ(requests[0].passages, f.ids({0, 5}));
@@ -151,14 +152,13 @@ TEST(ThemeDrafterTest, AGroupWithoutAUsableNameKeepsItsExcerpts)
         const char *name;
         ModelReply reply;
     } cases[] = {
-        {"declined", replyWith(std::nullopt)},
-        {"another shape", replyWith(ModelAnswer::themeNumber(2))},
+        {"declined", noAnswer()},
+        {"another shape", answerReply(ModelAnswer::themeNumber(2))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Fixture six({0, 1, 2, 3, 4, 5});
-        six.namer->reply = nullptr;
-        six.namer->replies = {c.reply};
+        six.namer->outcomes = QList<ScriptedThemeModel::Outcome>(5, c.reply);
         six.onAxes({0, 1, 2, 3, 4, 5});
         const QList<DraftTheme> drafts = six.draft();
         ASSERT_EQ(drafts.size(), 5);
@@ -170,13 +170,10 @@ TEST(ThemeDrafterTest, AGroupWithoutAUsableNameKeepsItsExcerpts)
 TEST(ThemeDrafterTest, AFailedNamingRequestFailsTheDraft)
 {
     Fixture six({0, 1, 2, 3, 4, 5});
-    six.namer->reply = [](const ModelRequest &, int call) -> ModelReply {
-        if (call == 2)
-            throw ProviderError::quotaReached();
-        return replyWith(ModelAnswer::nameAndSummary("Name", "Summary"));
-    };
+    const ModelReply named = answerReply(ModelAnswer::nameAndSummary("Name", "Summary"));
+    six.namer->outcomes = {named, named, ProviderError::quotaReached()};
     EXPECT_THROW(six.draft(), ProviderError);
-    EXPECT_EQ(six.namer->requests().size(), 3);
+    EXPECT_EQ(six.namer->asked.size(), 3);
 }
 
 TEST(ThemeDrafterTest, NamingPromptListsCodesAndTheFirstQuotes)

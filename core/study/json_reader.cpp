@@ -499,15 +499,4 @@ void JsonReader::finish()
         syntaxError(*this, m_begin, m_pos, "garbage after the document");
 }
 
-void decode(JsonReader &r, QMap<QString, QString> &map)
-{
-    map.clear();
-    r.beginObject();
-    QByteArrayView key;
-    while (r.nextKey(key)) {
-        const QString name = QString::fromUtf8(key);
-        map.insert(name, r.readString());
-    }
-}
-
 } // namespace velmora

@@ -113,7 +113,16 @@ template <typename T> void decode(JsonReader &r, QList<T> &list)
     }
 }
 
-void decode(JsonReader &r, QMap<QString, QString> &map);
+template <typename T> void decode(JsonReader &r, QMap<QString, T> &map)
+{
+    map.clear();
+    r.beginObject();
+    QByteArrayView key;
+    while (r.nextKey(key)) {
+        const QString name = QString::fromUtf8(key);
+        decode(r, map[name]);
+    }
+}
 
 // A missing key and null both give absent.
 template <typename T> void decode(JsonReader &r, std::optional<T> &v)

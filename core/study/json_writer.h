@@ -66,14 +66,14 @@ template <typename T> void encode(JsonWriter &w, const QList<T> &list)
     w.endArray();
 }
 
-// A map from text to text: an object whose keys are the map's keys, in the
+// A map keyed by text: an object whose keys are the map's keys, in the
 // map's (code-unit) order.
-inline void encode(JsonWriter &w, const QMap<QString, QString> &map)
+template <typename T> void encode(JsonWriter &w, const QMap<QString, T> &map)
 {
     w.beginObject();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         w.key(it.key());
-        w.value(it.value());
+        encode(w, it.value());
     }
     w.endObject();
 }

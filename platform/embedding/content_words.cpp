@@ -80,6 +80,28 @@ static bool hasLetter(QStringView word)
     return false;
 }
 
+// The stem of a word, remembered per thread: a study says the same words
+// over and over, and stemming goes through UTF-8 both ways.
+static QString stemmed(sb_stemmer *stem, const QString &primary, const QString &word)
+{
+    thread_local QHash<QString, QString> remembered;
+    thread_local QString rememberedLanguage;
+    if (rememberedLanguage != primary || remembered.size() > 100000) {
+        remembered.clear();
+        rememberedLanguage = primary;
+    }
+    const auto it = remembered.constFind(word);
+    if (it != remembered.cend())
+        return *it;
+    const QByteArray utf8 = word.toUtf8();
+    const sb_symbol *result =
+        sb_stemmer_stem(stem, reinterpret_cast<const sb_symbol *>(utf8.constData()), int(utf8.size()));
+    const QString out =
+        result ? QString::fromUtf8(reinterpret_cast<const char *>(result), sb_stemmer_length(stem)) : word;
+    remembered.insert(word, out);
+    return out;
+}
+
 // Most words of most transcripts are ASCII, whose lower case needs no ICU.
 static QString lowerCase(QStringView word)
 {
@@ -122,13 +144,8 @@ ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &la
         if (word.isEmpty() || (functionWords && functionWords->contains(word)))
             continue;
         QString lemma = english ? englishIrregulars().value(word, word) : word;
-        if (stem) {
-            const QByteArray utf8 = lemma.toUtf8();
-            const sb_symbol *stemmed =
-                sb_stemmer_stem(stem, reinterpret_cast<const sb_symbol *>(utf8.constData()), int(utf8.size()));
-            if (stemmed)
-                lemma = QString::fromUtf8(reinterpret_cast<const char *>(stemmed), sb_stemmer_length(stem));
-        }
+        if (stem)
+            lemma = stemmed(stem, primary, lemma);
         out.words.append(std::move(word));
         out.lemmas.append(std::move(lemma));
     }

@@ -16,8 +16,8 @@ namespace velmora {
 // How much each kind of feature weighs in a vector: stems say what a text is
 // about; n-grams catch forms the stemmer misses and carry CJK text.
 static constexpr double stemWeight = 1.0;
-static constexpr double gramWeight = 0.3;
-static constexpr int gramLength = 3;
+static constexpr double gramWeight = 0.2;
+static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
 // the same letters stay apart.

@@ -8,8 +8,8 @@ namespace velmora {
 
 // Sentence vectors made on this computer for one language: TF-IDF weights,
 // over the texts of one call, of the texts' content-word stems and of the
-// character n-grams of their folded words (so that Chinese, Japanese and
-// Korean need no stemmer), hashed into a fixed number of dimensions and
+// character n-grams of their content words, lower case (single characters
+// and pairs for Chinese, Japanese and Korean, which need no stemmer), hashed into a fixed number of dimensions and
 // scaled to unit length. A language without a stemmer that is not CJK gets
 // no vectors.
 class OnDeviceEmbedder : public SentenceEmbedder {
@@ -22,7 +22,9 @@ public:
 
     std::optional<QList<Vector>> vectors(const QStringList &texts) const override;
 
-    static constexpr int dimension = 2048;
+    // Enough room that a few hundred short passages rarely share a slot by
+    // chance, while the vectors of a large study stay small.
+    static constexpr int dimension = 1024;
 
 private:
     QString m_language;

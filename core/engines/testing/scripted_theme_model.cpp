@@ -27,6 +27,11 @@ ModelReply choiceReply(const QString &word, std::optional<double> costUSD)
     return ModelReply{ModelAnswer::choice(word), LadderStep::structured, costUSD, std::nullopt};
 }
 
+ModelReply answerReply(const ModelAnswer &answer)
+{
+    return ModelReply{answer, LadderStep::structured, std::nullopt, std::nullopt};
+}
+
 ModelReply noAnswer(std::optional<double> costUSD)
 {
     return ModelReply{std::nullopt, LadderStep::declined, costUSD, QStringLiteral("declined")};

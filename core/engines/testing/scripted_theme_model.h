@@ -29,6 +29,8 @@ public:
 // Replies as a model gives them, with a cost where one is given.
 ModelReply numberReply(int number, std::optional<double> costUSD = std::nullopt);
 ModelReply choiceReply(const QString &word, std::optional<double> costUSD = std::nullopt);
+// A structured reply carrying any answer.
+ModelReply answerReply(const ModelAnswer &answer);
 // A reply that carries no answer: the model declined.
 ModelReply noAnswer(std::optional<double> costUSD = std::nullopt);
 

@@ -1,38 +1,10 @@
-#include "core/engines/testing/fake_engine_models.h"
+#include "core/engines/testing/fake_embedding.h"
 
 #include "core/study/text_kit.h"
 
-#include <QMutexLocker>
 #include <QSet>
 
-namespace velmora::testing {
-
-ModelReply ScriptedThemeModel::answer(const ModelRequest &request) const
-{
-    int call = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        call = int(m_requests.size());
-        m_requests.append(request);
-    }
-    if (reply)
-        return reply(request, call);
-    if (replies.isEmpty())
-        return replyWith(std::nullopt);
-    return replies[std::min<qsizetype>(call, replies.size() - 1)];
-}
-
-QList<ModelRequest> ScriptedThemeModel::requests() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_requests;
-}
-
-ModelReply replyWith(std::optional<ModelAnswer> answer)
-{
-    const LadderStep step = answer ? LadderStep::structured : LadderStep::declined;
-    return {std::move(answer), step, std::nullopt, std::nullopt};
-}
+namespace velmora::testing_support {
 
 std::optional<QList<SentenceEmbedder::Vector>> FakeEmbedder::vectors(const QStringList &texts) const
 {
@@ -61,4 +33,4 @@ QStringList WordLemmatiser::lemmas(QStringView text, const QString &) const
     return out;
 }
 
-} // namespace velmora::testing
+} // namespace velmora::testing_support
