@@ -6,6 +6,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream(stdout) << "Velmora " << VELMORA_VERSION
-                        << ": the core library (study data model, transcripts, language models) is built; the application window is not yet.\n";
+                        << ": the core library (study data model, transcripts, language models, analysis engines, exports) is built; the application window is not yet.\n";
     return 0;
 }
