@@ -519,12 +519,18 @@ QString StudyModel::themeLine(const QString &theme) const
 
 // --- Themes and interviews ------------------------------------------------------
 
-QString StudyModel::addTheme(const QString &name, const QString &definition)
+QString StudyModel::newThemeID(const Codebook &codebook)
 {
     QString id;
     do
         id = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8);
-    while (m_file.codebook.theme(id));
+    while (codebook.theme(id));
+    return id;
+}
+
+QString StudyModel::addTheme(const QString &name, const QString &definition)
+{
+    const QString id = newThemeID(m_file.codebook);
     StudyEvent event = researcherEvent(StudyEvent::What::themeAdded);
     event.theme = id;
     change(StudyTr::tr("New Theme"), std::move(event), [&](StudyFile &study) {

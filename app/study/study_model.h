@@ -143,6 +143,14 @@ public:
     // progress status never brings a finished interview back, and feeds the
     // study's activity line.
     void setStatus(const QUuid &interview, InterviewStatus status);
+    // "Show Suggestions": moves the interview's held suggestions into its
+    // excerpts as one undoable change, then files them in the background
+    // (or drafts themes when the codebook is empty). Nothing when it holds
+    // none.
+    void releaseSuggestions(const QUuid &interview);
+    // "Swap Speakers": swaps interviewer and participant on every turn and
+    // drops the excerpts that now lie in the interviewer's turns.
+    void swapSpeakers(const QUuid &interview);
 
     // Set by the transcript view; no view observes them.
     QPointer<QObject> transcriptText;
@@ -173,6 +181,9 @@ public:
     // --- Themes and interviews --------------------------------------------
 
     QString addTheme(const QString &name, const QString &definition);
+    // "T" and the first eight hex digits of a fresh UUID, upper case, that
+    // no theme of the codebook has yet.
+    static QString newThemeID(const Codebook &codebook);
     void renameTheme(const QString &theme, const QString &name, const QString &definition);
     // Files every excerpt of `theme` under `into` and drops `theme`; nothing
     // unless both are in the codebook and differ.

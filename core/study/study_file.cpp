@@ -76,6 +76,14 @@ QString StudyFile::nextCode() const
     }
 }
 
+qsizetype StudyFile::indexOf(const QUuid &interview) const
+{
+    for (qsizetype i = 0; i < interviews.size(); ++i)
+        if (interviews[i].id == interview)
+            return i;
+    return -1;
+}
+
 QList<InterviewExcerpt> StudyFile::allExcerpts() const
 {
     QList<InterviewExcerpt> pairs;

@@ -63,6 +63,9 @@ struct StudyFile {
 
     // "P" and the lowest positive number no interview's code uses.
     QString nextCode() const;
+    // The place of the first interview with the id, or -1; finding it this
+    // way leaves the list shared, so that only the interview changed is copied.
+    qsizetype indexOf(const QUuid &interview) const;
     // Every (interview, excerpt) pair in study order; held suggestions excluded.
     QList<InterviewExcerpt> allExcerpts() const;
     // The pairs whose excerpt is filed under the theme `themeID`.

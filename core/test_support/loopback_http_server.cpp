@@ -98,6 +98,7 @@ struct LoopbackHttpServer::State {
     mutable std::mutex mutex;
     std::deque<Reply> script;
     Reply defaultReply{200, "{}", {}, {}};
+    Responder responder;
     QList<Request> requests;
 
     void run();
@@ -163,6 +164,12 @@ void LoopbackHttpServer::setDefaultReply(const Reply &reply)
     m_state->defaultReply = reply;
 }
 
+void LoopbackHttpServer::setResponder(Responder responder)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->responder = std::move(responder);
+}
+
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
 {
     std::lock_guard lock(m_state->mutex);
@@ -203,13 +210,21 @@ void LoopbackHttpServer::State::run()
 
 LoopbackHttpServer::Reply LoopbackHttpServer::State::nextReply(const Request &request)
 {
-    std::lock_guard lock(mutex);
-    requests.append(request);
-    if (script.empty())
-        return defaultReply;
-    Reply reply = script.front();
-    script.pop_front();
-    return reply;
+    Responder respond;
+    {
+        std::lock_guard lock(mutex);
+        requests.append(request);
+        if (!script.empty()) {
+            Reply reply = script.front();
+            script.pop_front();
+            return reply;
+        }
+        if (!responder)
+            return defaultReply;
+        respond = responder;
+    }
+    // Outside the lock, so that the test may look at the requests meanwhile.
+    return respond(request);
 }
 
 void LoopbackHttpServer::State::serve(int fd)

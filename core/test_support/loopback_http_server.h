@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -13,7 +14,8 @@ namespace velmora::testing_support {
 // A small HTTP/1.1 server for tests, on 127.0.0.1 at a free port, serving
 // from a thread of its own so that a blocking client in the test's thread
 // can talk to it. It records every request and answers each with the next
-// scripted reply (then with the default reply), one request per connection.
+// scripted reply (then with the responder's or the default reply), one
+// request per connection.
 class LoopbackHttpServer {
 public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
@@ -50,6 +52,10 @@ public:
     void enqueue(const Reply &reply);
     void enqueue(int status, const QByteArray &body) { enqueue(Reply{status, body, {}, {}}); }
     void setDefaultReply(const Reply &reply);
+    // Answers every request that finds no scripted reply, in place of the
+    // default reply; called on the server's thread, one request at a time.
+    using Responder = std::function<Reply(const Request &request)>;
+    void setResponder(Responder responder);
 
     QList<Request> requests() const;
     // The last request received; fails the test when there is none.
