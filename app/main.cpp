@@ -1,11 +1,6 @@
-// Until the application shell exists, the executable says what is built.
-#include <QCoreApplication>
-#include <QTextStream>
+#include "app/shell/velmora_app.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "Velmora " << VELMORA_VERSION
-                        << ": the core library (study data model, transcripts, language models) is built; the application window is not yet.\n";
-    return 0;
+    return velmora::VelmoraApp::run(argc, argv);
 }

@@ -1,0 +1,436 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/design/appearance.h"
+#include "app/design/text_size.h"
+#include "app/design/typeface.h"
+#include "app/shell/shell_settings.h"
+#include "app/shell/shell_tr.h"
+#include "app/shell/soak.h"
+#include "app/shell/study_commands.h"
+#include "app/shell/study_opening.h"
+#include "app/shell/study_window.h"
+#include "app/shell/welcome_view.h"
+#include "app/study/study_model.h"
+#include "app/study/timer_source.h"
+#include "core/study/decoding_error.h"
+#include "core/study/platform_error.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+namespace velmora {
+
+static QPointer<AppDelegate> s_shared;
+
+static QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+AppDelegate::AppDelegate(LaunchOptions options, ShellServices services, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_services(std::move(services)),
+      m_commands(std::make_unique<StudyCommands>(*this))
+{
+    if (!m_services.timers)
+        m_services.timers = TimerSource::qt();
+    s_shared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    for (const OpenStudy &open : std::as_const(m_studies)) {
+        open.window->disconnect(this);
+        delete open.window;
+        delete open.model;
+    }
+    qDeleteAll(m_working);
+    delete m_welcome;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return s_shared;
+}
+
+void AppDelegate::willFinishLaunching()
+{
+    Typeface::registerFaces();
+    Appearance::shared().watchPortal(QDBusConnection::sessionBus());
+    Appearance::shared().force(m_options.appearance);
+    // For this run only: the stored scale is what the next launch starts from.
+    if (m_options.textSize)
+        TextSize::shared().setScale(*m_options.textSize);
+    // The "showWelcome" default lives with its key (ShellSettings).
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    if (m_options.stage == u"import" && openStaged())
+        return;
+    if (m_options.demo) {
+        openSample();
+        return;
+    }
+    if (m_options.study) {
+        const QString start = m_options.study->toUpper();
+        for (const RecentStudy &entry : m_services.recent()) {
+            if (uuidText(entry.id).startsWith(start)) {
+                open(entry.id);
+                return;
+            }
+        }
+    }
+    if (m_options.welcome || ShellSettings::showWelcome()) {
+        showWelcome();
+        return;
+    }
+    const QList<RecentStudy> recent = m_services.recent();
+    if (!recent.isEmpty()) {
+        open(recent.first().id);
+        return;
+    }
+    showWelcome();
+}
+
+void AppDelegate::reopen()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isWindow() && qobject_cast<QMainWindow *>(window))
+            return;
+    }
+    showWelcome();
+}
+
+void AppDelegate::willTerminate()
+{
+    for (const OpenStudy &open : std::as_const(m_studies))
+        open.model->saveNow();
+    // The writes run off the main thread: they must land before the process
+    // ends.
+    for (const OpenStudy &open : std::as_const(m_studies))
+        open.model->waitForWrites();
+}
+
+void AppDelegate::finishedWorking(StudyModel &model)
+{
+    const auto found = m_working.constFind(model.file().id);
+    if (found == m_working.cend() || *found != &model)
+        return;
+    m_working.erase(found);
+    model.deleteLater();
+    quitWhenIdle();
+}
+
+QList<StudyModel *> AppDelegate::liveStudies() const
+{
+    QList<StudyModel *> models;
+    for (const OpenStudy &open : m_studies)
+        models.append(open.model);
+    models.append(m_working.values());
+    return models;
+}
+
+StudyModel *AppDelegate::keyStudy() const
+{
+    const QWidget *active = QApplication::activeWindow();
+    for (const OpenStudy &open : m_studies) {
+        if (open.window == active)
+            return open.model;
+    }
+    return m_studies.isEmpty() ? nullptr : m_studies.first().model;
+}
+
+QString AppDelegate::studyPath(const QUuid &id) const
+{
+    return QDir(m_services.studiesFolder()).filePath(uuidText(id) + QStringLiteral(".json"));
+}
+
+void AppDelegate::open(const QUuid &id)
+{
+    if (const auto found = m_studies.constFind(id); found != m_studies.cend()) {
+        bringToFront(found->window);
+        return;
+    }
+    if (StudyModel *model = m_working.value(id)) {
+        open(model->file());
+        return;
+    }
+    const QString path = studyPath(id);
+    StudyFile file;
+    try {
+        file = StudyFile::load(path);
+    } catch (const DecodingError &error) {
+        const QString where = error.path().isEmpty()
+                                  ? path
+                                  : ShellTr::tr("%1, at %2").arg(QDir::toNativeSeparators(path), error.path());
+        m_services.alert(ShellTr::tr("Velmora couldn't open this study."),
+                         ShellTr::tr("%1\n%2").arg(error.description(), where));
+        return;
+    } catch (const PlatformError &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't open this study."),
+                         ShellTr::tr("%1\n%2").arg(error.description(), QDir::toNativeSeparators(path)));
+        return;
+    }
+    open(file);
+}
+
+void AppDelegate::open(const StudyFile &file)
+{
+    if (const auto found = m_studies.constFind(file.id); found != m_studies.cend()) {
+        found->window->raise();
+        found->window->activateWindow();
+        if (m_welcome)
+            m_welcome->hide();
+        return;
+    }
+    StudyModel *model = m_working.take(file.id);
+    if (!model)
+        model = new StudyModel(file, studyPath(file.id), m_services.timers, this);
+
+    StudyOpening::applyOptions(*model, m_options);
+    if (m_options.check && m_services.checkClaims)
+        m_services.checkClaims(*model);
+    if (m_options.soak)
+        Soak::start(*model, m_services.timers);
+
+    auto *window = new StudyWindow(*model);
+    window->setMenuBar(m_commands->menuBar(window));
+    m_commands->watch(*window);
+    placeWindow(*window, file.id);
+    QPointer<StudyWindow> weak = window;
+    model->onClose = [weak] {
+        if (weak)
+            weak->close();
+    };
+    connect(window, &StudyWindow::closing, this, &AppDelegate::windowClosing);
+    m_studies.insert(file.id, {window, model});
+
+    bringToFront(window);
+    if (m_welcome)
+        m_welcome->hide();
+
+    if (!m_options.stage && StudyOpening::hasUnfinished(model->file()) && m_services.processQueue)
+        m_services.processQueue(*model);
+}
+
+void AppDelegate::placeWindow(StudyWindow &window, const QUuid &id) const
+{
+    const bool keepsFrame = !m_options.shot && !m_options.film;
+    if (keepsFrame) {
+        const QByteArray frame = QSettings().value(ShellSettings::frameKey(id)).toByteArray();
+        if (!frame.isEmpty())
+            window.restoreGeometry(frame);
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    if (keepsFrame)
+        window.setProperty("velmoraFrameKey", ShellSettings::frameKey(id));
+}
+
+bool AppDelegate::openStaged()
+{
+    if (!m_services.makeSample)
+        return false;
+    StudyFile staged;
+    try {
+        staged = StudyOpening::staged(m_services.makeSample(), m_options.film.has_value());
+    } catch (const std::exception &) {
+        // Staging is a demonstration: without a sample the normal rules open.
+        return false;
+    }
+    open(staged);
+    if (StudyModel *model = m_studies.value(staged.id).model)
+        model->setRemoved(true);
+    return true;
+}
+
+void AppDelegate::newStudy()
+{
+    for (const RecentStudy &entry : m_services.recent()) {
+        if (!entry.isSample && entry.interviews == 0) {
+            open(entry.id);
+            return;
+        }
+    }
+    StudyFile file(QUuid::createUuid(), ShellTr::tr("Untitled study"), QString(), m_services.defaultLanguage(),
+                   Date::now(), Codebook{1, {}}, {}, ReportDraft{}, true, {}, false, false);
+    try {
+        file.save(studyPath(file.id));
+    } catch (const std::exception &) {
+        // The controller's own saving writes it later and reports a failure.
+    }
+    open(file);
+}
+
+void AppDelegate::openSample()
+{
+    StudyFile sample;
+    try {
+        sample = m_services.sample();
+    } catch (const PlatformError &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't open this study."), error.description());
+        return;
+    } catch (const DecodingError &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't open this study."), error.description());
+        return;
+    } catch (const std::exception &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't open this study."), QString::fromUtf8(error.what()));
+        return;
+    }
+    open(sample);
+}
+
+void AppDelegate::showWelcome()
+{
+    if (!m_welcome) {
+        auto *window = new QMainWindow;
+        window->setWindowTitle(welcomeTitle);
+        window->setCentralWidget(new WelcomeView(*this));
+        window->setMenuBar(m_commands->menuBar(window));
+        window->setFixedSize(welcomeSize + QSize(0, window->menuBar()->sizeHint().height()));
+        window->installEventFilter(this);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+        m_welcome = window;
+    }
+    bringToFront(m_welcome);
+}
+
+void AppDelegate::moveToBin(StudyModel &model)
+{
+    const auto found = m_studies.constFind(model.file().id);
+    if (found == m_studies.cend())
+        return;
+    try {
+        m_services.moveToBin(model.file().id);
+    } catch (const std::exception &) {
+        m_services.alert(ShellTr::tr("Velmora couldn't move “%1” to the Bin.").arg(model.file().name),
+                         ShellTr::tr("It's still here, unchanged. Try again, or check there's room on the disk."));
+        return;
+    }
+    model.setRemoved(true);
+    QPointer<StudyWindow> window = found->window;
+    // The pending close lives on the window, so it goes with it.
+    auto pending = std::shared_ptr<TimerSource::Pending>(
+        m_services.timers->start(std::chrono::milliseconds(400), [window] {
+            if (window)
+                window->close();
+        }));
+    window->setProperty("velmoraPendingClose", QVariant::fromValue(pending));
+}
+
+void AppDelegate::find(TextFinder::Action action)
+{
+    StudyModel *model = keyStudy();
+    if (!model)
+        return;
+    auto *view = qobject_cast<QWidget *>(model->transcriptText.data());
+    auto *finder = dynamic_cast<TextFinder *>(model->transcriptText.data());
+    if (model->place() == Place::sessions && model->openInterview() && view && finder && view->window()
+        && view->window()->isVisible()) {
+        view->setFocus();
+        if (action == TextFinder::Action::showFindInterface)
+            finder->collapseSelectionToStart();
+        finder->performFind(action);
+        return;
+    }
+    if (action == TextFinder::Action::showFindInterface)
+        model->setSheet(StudySheet::plain(StudySheet::Kind::findInStudy));
+}
+
+void AppDelegate::bringForward()
+{
+    for (const OpenStudy &open : std::as_const(m_studies)) {
+        if (open.model->isProcessing()) {
+            bringToFront(open.window);
+            return;
+        }
+    }
+    if (!m_working.isEmpty()) {
+        open(m_working.first()->file());
+        return;
+    }
+    if (!m_studies.isEmpty()) {
+        bringToFront(m_studies.first().window);
+        return;
+    }
+    showWelcome();
+}
+
+void AppDelegate::windowClosing(StudyWindow *window)
+{
+    for (auto it = m_studies.begin(); it != m_studies.end(); ++it) {
+        if (it->window != window)
+            continue;
+        StudyModel *model = it->model;
+        const QUuid id = it.key();
+        if (const QVariant key = window->property("velmoraFrameKey"); key.isValid())
+            QSettings().setValue(key.toString(), window->saveGeometry());
+        model->saveNow();
+        m_studies.erase(it);
+        window->disconnect(this);
+        window->deleteLater();
+        if (model->isProcessing() && !model->isRemoved())
+            m_working.insert(id, model);
+        else
+            forget(model);
+        if (m_studies.isEmpty())
+            showWelcome();
+        return;
+    }
+}
+
+void AppDelegate::forget(StudyModel *model)
+{
+    model->onClose = {};
+    // Its last write must land before the controller goes.
+    model->waitForWrites();
+    model->deleteLater();
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_welcome) {
+        if (event->type() == QEvent::WindowActivate)
+            emit welcomeActivated();
+        else if (event->type() == QEvent::Close)
+            // After the close has taken the window off the screen.
+            QTimer::singleShot(0, this, &AppDelegate::quitWhenIdle);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::quitWhenIdle()
+{
+    // No Dock to run on unseen: with nothing shown and nothing working, quit.
+    if (!m_working.isEmpty())
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow *>(window))
+            return;
+    }
+    if (m_services.quit)
+        m_services.quit();
+}
+
+void AppDelegate::bringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace velmora

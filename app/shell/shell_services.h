@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/shell/recent_study.h"
+#include "core/study/study_file.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+namespace velmora {
+
+class StudyModel;
+class TimerSource;
+
+// What the shell needs of the study library, the processing pipeline and the
+// desktop, given to the delegate so that tests can stand in for each. The
+// library's calls throw as the library does; `alert` and `openURL` never.
+struct ShellServices {
+    // The studies folder, created when missing.
+    std::function<QString()> studiesFolder;
+    // Newest first; never throws.
+    std::function<QList<RecentStudy>()> recent;
+    // The saved sample study, rebuilt when it is missing or old.
+    std::function<StudyFile()> sample;
+    // A fresh sample study value, never saved; for staging.
+    std::function<StudyFile()> makeSample;
+    std::function<void(const QUuid &)> moveToBin;
+    // The language a new study starts in.
+    std::function<QString()> defaultLanguage;
+    // Starts the study's processing queue.
+    std::function<void(StudyModel &)> processQueue;
+    // Moves an edge of a passage one word (the controller's "Adjust Passage").
+    std::function<void(StudyModel &, const QUuid &excerpt, bool start, bool forward)> moveEnd;
+    // Checks the report's claims with the on-device model.
+    std::function<void(StudyModel &)> checkClaims;
+    // A modal message: the sentence and the detail under it.
+    std::function<void(const QString &message, const QString &detail)> alert;
+    std::function<void(const QUrl &)> openURL;
+    // Leaves the event loop; the delegate asks once nothing is left to show.
+    std::function<void()> quit;
+    std::shared_ptr<TimerSource> timers;
+
+    // The real library, pipeline, message boxes and browser.
+    static ShellServices standard();
+};
+
+} // namespace velmora

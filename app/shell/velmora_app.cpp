@@ -1,0 +1,68 @@
+#include "app/shell/velmora_app.h"
+
+#include "app/shell/app_delegate.h"
+#include "app/shell/single_instance.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora {
+
+static int s_signalPipe[2] = {-1, -1};
+
+static void onTerminate(int)
+{
+    const char byte = 1;
+    // Only a write is safe here; the event loop does the quitting.
+    [[maybe_unused]] const auto written = ::write(s_signalPipe[0], &byte, 1);
+}
+
+// SIGTERM quits through the event loop, so aboutToQuit saves the studies.
+static void quitOnTerminate(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(s_signalPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int VelmoraApp::run(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    // Velmora decides itself when nothing is left to show (AppDelegate).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (instance.handOver())
+        return 0;
+
+    AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    quitOnTerminate(&delegate);
+
+    delegate.willFinishLaunching();
+    delegate.didFinishLaunching();
+    return app.exec();
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/shell/recent_study.h"
+
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QCheckBox;
+class QVBoxLayout;
+
+namespace velmora {
+
+class AppDelegate;
+
+// The welcome window's content: the name and promise on the left; on the
+// right a new study, the sample study, the recent studies and the switch for
+// showing this window at launch. It acts only through the delegate.
+class WelcomeView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int listed = 8;
+
+    explicit WelcomeView(AppDelegate &delegate, QWidget *parent = nullptr);
+
+    // Reads the study library again.
+    void reload();
+    // The studies listed: the library's, sample left out, at most eight.
+    const QList<RecentStudy> &shown() const { return m_shown; }
+    static QList<RecentStudy> shownOf(const QList<RecentStudy> &recent);
+    // "1 interview", "0 interviews".
+    static QString countText(int interviews);
+
+    QAbstractButton *newStudyButton() const { return m_newStudy; }
+    QAbstractButton *sampleButton() const { return m_sample; }
+    QCheckBox *launchSwitch() const { return m_switch; }
+    QList<QAbstractButton *> rows() const { return m_rows; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppDelegate &m_delegate;
+    QList<RecentStudy> m_shown;
+    QAbstractButton *m_newStudy;
+    QAbstractButton *m_sample;
+    QCheckBox *m_switch;
+    QWidget *m_empty;
+    QWidget *m_scroll;
+    QVBoxLayout *m_list;
+    QList<QAbstractButton *> m_rows;
+};
+
+} // namespace velmora
