@@ -207,8 +207,10 @@ bool StudyModel::isRemoved() const
 void StudyModel::setRemoved(bool removed)
 {
     // A study in the Bin stays there for this controller.
-    if (removed)
-        m_writer->markRemoved();
+    if (!removed || isRemoved())
+        return;
+    m_writer->markRemoved();
+    emit this->removed();
 }
 
 // --- Window state -----------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 #include <QUuid>
 
@@ -38,7 +39,9 @@ class ThemeModel;
 // a save shortly after. Work of the system is appended with `record`. Lives
 // on the main thread; each observed field has its own change signal, sent
 // only when the value really changes (`sheet` and `pendingFind` on every set).
-class StudyModel final : public QObject {
+// An owner that holds it in a shared pointer lets its processing run keep it
+// alive after its window has let it go.
+class StudyModel final : public QObject, public std::enable_shared_from_this<StudyModel> {
     Q_OBJECT
 
 public:
@@ -123,6 +126,20 @@ public:
     void setProgress(const std::optional<double> &progress);
     bool isProcessing() const { return m_isProcessing; }
     void setProcessing(bool processing);
+
+    // --- The import pipeline (app/import/) --------------------------------
+
+    // Makes one interview of each file, in order: a recording waits for
+    // transcription, a transcript is read and parsed now. Then starts the
+    // processing queue. Never fails: a file that cannot be read becomes an
+    // interview that says so.
+    void addFiles(const QStringList &paths);
+    // Starts the study's processing run unless one is going; returns at once.
+    void processQueue();
+    // Writes an interview's status as processing goes, with no undo step; a
+    // progress status never brings a finished interview back, and feeds the
+    // study's activity line.
+    void setStatus(const QUuid &interview, InterviewStatus status);
 
     // Set by the transcript view; no view observes them.
     QPointer<QObject> transcriptText;
@@ -212,6 +229,8 @@ signals:
     void statusChanged();
     void progressChanged();
     void isProcessingChanged();
+    // The study has just been moved to the Bin.
+    void removed();
     // A write asked for has ended; for tests and the window's close.
     void saveFinished();
 
