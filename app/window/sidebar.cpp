@@ -56,7 +56,7 @@ static ToneLabel *label(const QString &text, const QFont &font, std::function<QC
 
 Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(&model)
 {
-    setFixedWidth(width);
+    setFixedWidth(columnWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(2);

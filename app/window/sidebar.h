@@ -33,7 +33,7 @@ class Sidebar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 220;
+    static constexpr int columnWidth = 220;
 
     explicit Sidebar(StudyModel &model, QWidget *parent = nullptr);
 
