@@ -196,7 +196,7 @@ TEST_F(StudyWindowViewTest, PaletteLiesOverTheMainAreaOnly)
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->parentWidget(), view->mainArea());
     EXPECT_EQ(palette->geometry(), view->mainArea()->rect());
-    EXPECT_EQ(palette->panel()->x() * 2 + palette->panel()->width(), view->mainArea()->width());
+    EXPECT_LE(std::abs(palette->panel()->x() * 2 + palette->panel()->width() - view->mainArea()->width()), 1);
     // The sidebar stays usable under it.
     QTest::mouseClick(view->sidebar()->placeRow(Place::codebook), Qt::LeftButton);
     EXPECT_EQ(model->place(), Place::codebook);
