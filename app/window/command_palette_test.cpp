@@ -303,13 +303,14 @@ TEST_F(PaletteTest, AskingReadsCopiesAndLeavesTheStudyAlone)
         view.reset();
         languages.clear();
         askedWith.clear();
-        fakeAsking([](const QString &) { return answered(); });
+        fakeAsking([](const QString &) { return answered(); }, true, true);
         CommandPalette &palette = showPalette();
         const StudyFile before = model->file();
         QTest::keyClicks(field(), "where do they sleep");
         palette.submit(true);
         EXPECT_TRUE(palette.asking());
         EXPECT_EQ(palette.messageText(), "Reading the interviews for an answer, on this computer.");
+        gate.release();
         ASSERT_TRUE(settled());
         EXPECT_EQ(languages, QStringList{c.language});
         EXPECT_EQ(askedWith, QList<qsizetype>{c.interviews});
@@ -456,6 +457,7 @@ TEST_F(PaletteTest, SourcesOpenTheirPassage)
         ASSERT_TRUE(settled());
         ASSERT_NE(palette.answerView(), nullptr);
         ASSERT_EQ(palette.answerView()->sourceRows().size(), 1);
+        QTest::qWait(20); // laid out and drawn, as a researcher would see it
         QTest::mouseClick(palette.answerView()->sourceRows()[0], Qt::LeftButton);
         EXPECT_EQ(model->openInterview(), c.interview);
         EXPECT_EQ(model->selectedExcerpt(), c.excerpt);
