@@ -3,8 +3,8 @@
 // beside the whole write (and beside StudyFile::save), and the memory an
 // undo step holds.
 #include "app/study/study_model.h"
-#include "app/study/timer_source.h"
 #include "bench/forty_hour_study.h"
+#include "bench/stopped_clock.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,15 +16,6 @@
 using namespace velmora;
 
 namespace {
-
-// Delays that never fire: nothing is saved behind a benchmark's back.
-class StoppedClock : public TimerSource {
-public:
-    std::unique_ptr<Pending> start(std::chrono::milliseconds, std::function<void()>) override
-    {
-        return std::make_unique<Pending>();
-    }
-};
 
 // The study with `events` history events and every excerpt suggested, its
 // history unshared so the controller owns it alone.
@@ -61,7 +52,7 @@ QList<QUuid> excerptIDs(const StudyFile &study)
 struct Bench {
     explicit Bench(int events)
         : base(studyWithHistory(events)), ids(excerptIDs(base)),
-          model(base, dir.filePath(QStringLiteral("study.json")), std::make_shared<StoppedClock>())
+          model(base, dir.filePath(QStringLiteral("study.json")), std::make_shared<bench::StoppedClock>())
     {
         stack.setUndoLimit(100);
         model.setUndoManager(&stack);

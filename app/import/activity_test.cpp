@@ -58,7 +58,8 @@ TEST_F(ActivityTest, LineIsTheFirstInCodePointOrder)
 TEST_F(ActivityTest, ReportsReplaceAndRemoveOneLinePerStudy)
 {
     int changes = 0;
-    QObject::connect(&activity, &Activity::linesChanged, [&changes] { ++changes; });
+    QObject guard; // the connection ends with the test
+    QObject::connect(&activity, &Activity::linesChanged, &guard, [&changes] { ++changes; });
     activity.report(std::nullopt, study(1)); // nothing to remove: no error
     EXPECT_EQ(activity.line(), std::nullopt);
     activity.report(QStringLiteral("b"), study(1));

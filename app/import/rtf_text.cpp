@@ -1,10 +1,12 @@
 #include "app/import/rtf_text.h"
 
 #include <QList>
-#include <QSet>
 #include <QStringDecoder>
 
+#include <climits>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -25,9 +27,9 @@ const char16_t cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
 };
 
-const QSet<QByteArray> &skippedDestinations()
+const std::unordered_set<std::string_view> &skippedDestinations()
 {
-    static const QSet<QByteArray> words{
+    static const std::unordered_set<std::string_view> words{
         "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
         "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "object", "listtable",
         "listoverridetable", "rsidtbl", "revtbl", "filetbl", "generator", "xmlnstbl", "themedata",
@@ -71,14 +73,16 @@ public:
                 controlWord(state, toSkip);
             } else if (c == '\r' || c == '\n') {
                 ++m_at;
-            } else {
+            } else if (toSkip > 0) {
                 ++m_at;
-                if (toSkip > 0) {
-                    --toSkip;
-                    continue;
-                }
+                --toSkip;
+            } else {
+                // A run of plain text, taken whole.
+                const qsizetype start = m_at;
+                while (m_at < m_bytes.size() && !isSpecial(m_bytes[m_at]))
+                    ++m_at;
                 if (!state.skipping)
-                    m_pending.append(c);
+                    m_pending.append(m_bytes.sliced(start, m_at - start));
             }
         }
         // The file ends inside a group: it was cut short.
@@ -100,14 +104,14 @@ private:
         const qsizetype start = m_at;
         while (m_at < m_bytes.size() && isLetter(m_bytes[m_at]))
             ++m_at;
-        const QByteArray word = m_bytes.sliced(start, m_at - start).toByteArray();
+        const QByteArrayView word = m_bytes.sliced(start, m_at - start);
         std::optional<int> parameter;
         if (m_at < m_bytes.size() && (m_bytes[m_at] == '-' || isDigit(m_bytes[m_at]))) {
             const qsizetype numberStart = m_at;
             ++m_at;
             while (m_at < m_bytes.size() && isDigit(m_bytes[m_at]) && m_at - numberStart < 11)
                 ++m_at;
-            parameter = m_bytes.sliced(numberStart, m_at - numberStart).toByteArray().toInt();
+            parameter = number(m_bytes.sliced(numberStart, m_at - numberStart));
         }
         // One space ends a control word and belongs to it.
         if (m_at < m_bytes.size() && m_bytes[m_at] == ' ')
@@ -117,7 +121,7 @@ private:
             --toSkip;
             return;
         }
-        if (skippedDestinations().contains(word)) {
+        if (skippedDestinations().contains(std::string_view(word.data(), size_t(word.size())))) {
             flushBytes(state);
             state.skipping = true;
             return;
@@ -249,7 +253,15 @@ private:
         if (m_decoder) {
             m_text.append(m_decoder->decode(m_pending));
         } else {
-            for (const char byte : std::as_const(m_pending)) {
+            bool ascii = true;
+        for (const char byte : std::as_const(m_pending))
+            ascii = ascii && uchar(byte) < 0x80;
+        if (ascii) {
+            m_text.append(QLatin1String(m_pending));
+            m_pending.clear();
+            return;
+        }
+        for (const char byte : std::as_const(m_pending)) {
                 const auto value = uchar(byte);
                 m_text.append(QChar(value >= 0x80 && value < 0xA0 ? cp1252High[value - 0x80] : char16_t(value)));
             }
@@ -257,6 +269,17 @@ private:
         m_pending.clear();
     }
 
+    // An optional minus and at most ten digits, as the control words take.
+    static int number(QByteArrayView digits)
+    {
+        const bool negative = digits.startsWith('-');
+        long long value = 0;
+        for (qsizetype i = negative ? 1 : 0; i < digits.size(); ++i)
+            value = value * 10 + (digits[i] - '0');
+        value = std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX);
+        return int(value);
+    }
+    static bool isSpecial(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n'; }
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

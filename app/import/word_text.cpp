@@ -31,34 +31,42 @@ std::optional<QString> WordText::read(const QByteArray &bytes, qint64 limit)
 
     QXmlStreamReader xml(document);
     QString text;
-    // Local names of the open elements of Word's namespace, to tell a tab
-    // in a run from a tab stop in the paragraph's properties.
-    QList<QString> names;
+    text.reserve(document.size() / 2);
+    // The open elements, to tell a tab in a run from a tab stop in the
+    // paragraph's properties.
+    enum class Element { other, run, text, paragraph };
+    QList<Element> open;
     bool inText = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            const bool word = xml.namespaceUri() == wordNamespace;
-            const QString name = word ? xml.name().toString() : QString();
-            const QString parent = names.isEmpty() ? QString() : names.last();
-            names.append(name);
-            if (!word)
-                break;
-            if (name == QLatin1String("t"))
-                inText = true;
-            else if (parent == QLatin1String("r") && name == QLatin1String("tab"))
-                text.append(QLatin1Char('\t'));
-            else if (parent == QLatin1String("r") && (name == QLatin1String("br") || name == QLatin1String("cr")))
-                text.append(QLatin1Char('\n'));
-            else if (parent == QLatin1String("r") && name == QLatin1String("noBreakHyphen"))
-                text.append(QChar(0x2011));
+            const bool inRun = !open.isEmpty() && open.last() == Element::run;
+            Element element = Element::other;
+            if (xml.namespaceUri() == wordNamespace) {
+                const QStringView name = xml.name();
+                if (name == u"t") {
+                    element = Element::text;
+                    inText = true;
+                } else if (name == u"r") {
+                    element = Element::run;
+                } else if (name == u"p") {
+                    element = Element::paragraph;
+                } else if (inRun && name == u"tab") {
+                    text.append(QLatin1Char('\t'));
+                } else if (inRun && (name == u"br" || name == u"cr")) {
+                    text.append(QLatin1Char('\n'));
+                } else if (inRun && name == u"noBreakHyphen") {
+                    text.append(QChar(0x2011));
+                }
+            }
+            open.append(element);
             break;
         }
         case QXmlStreamReader::EndElement: {
-            const QString name = names.isEmpty() ? QString() : names.takeLast();
-            if (name == QLatin1String("t"))
+            const Element element = open.isEmpty() ? Element::other : open.takeLast();
+            if (element == Element::text)
                 inText = false;
-            else if (name == QLatin1String("p"))
+            else if (element == Element::paragraph)
                 text.append(QLatin1Char('\n'));
             break;
         }

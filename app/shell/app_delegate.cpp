@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/design/appearance.h"
+#include "app/import/activity.h"
 #include "app/design/text_size.h"
 #include "app/design/typeface.h"
 #include "app/shell/shell_settings.h"
@@ -41,10 +42,13 @@ AppDelegate::AppDelegate(LaunchOptions options, ShellServices services, QObject 
     if (!m_services.timers)
         m_services.timers = TimerSource::qt();
     s_shared = this;
+    PipelineDelegate::setShared(this);
 }
 
 AppDelegate::~AppDelegate()
 {
+    if (PipelineDelegate::shared() == this)
+        PipelineDelegate::setShared(nullptr);
     for (const OpenStudy &open : std::as_const(m_studies)) {
         open.window->disconnect(this);
         delete open.window;
@@ -72,6 +76,8 @@ void AppDelegate::willFinishLaunching()
 
 void AppDelegate::didFinishLaunching()
 {
+    // The pause switch and the lines exist before any study starts working.
+    Activity::shared();
     if (m_options.stage == u"import" && openStaged())
         return;
     if (m_options.demo) {
@@ -80,7 +86,7 @@ void AppDelegate::didFinishLaunching()
     }
     if (m_options.study) {
         const QString start = m_options.study->toUpper();
-        for (const RecentStudy &entry : m_services.recent()) {
+        for (const StudyLibrary::Entry &entry : m_services.recent()) {
             if (uuidText(entry.id).startsWith(start)) {
                 open(entry.id);
                 return;
@@ -91,7 +97,7 @@ void AppDelegate::didFinishLaunching()
         showWelcome();
         return;
     }
-    const QList<RecentStudy> recent = m_services.recent();
+    const QList<StudyLibrary::Entry> recent = m_services.recent();
     if (!recent.isEmpty()) {
         open(recent.first().id);
         return;
@@ -126,6 +132,14 @@ void AppDelegate::finishedWorking(StudyModel &model)
     m_working.erase(found);
     model.deleteLater();
     quitWhenIdle();
+}
+
+QSet<QString> AppDelegate::openStudyLanguages() const
+{
+    QSet<QString> languages;
+    for (const StudyModel *model : liveStudies())
+        languages.insert(model->file().language);
+    return languages;
 }
 
 QList<StudyModel *> AppDelegate::liveStudies() const
@@ -256,7 +270,7 @@ bool AppDelegate::openStaged()
 
 void AppDelegate::newStudy()
 {
-    for (const RecentStudy &entry : m_services.recent()) {
+    for (const StudyLibrary::Entry &entry : m_services.recent()) {
         if (!entry.isSample && entry.interviews == 0) {
             open(entry.id);
             return;

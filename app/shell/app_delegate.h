@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/import/pipeline_delegate.h"
 #include "app/shell/launch_options.h"
 #include "app/shell/shell_services.h"
 #include "app/study/text_finder.h"
@@ -22,7 +23,7 @@ class StudyWindow;
 // the controllers of closed windows whose processing still runs, shows the
 // welcome window when nothing else is open, and saves the open studies at
 // quit. Main thread only.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public PipelineDelegate {
     Q_OBJECT
 
 public:
@@ -57,7 +58,8 @@ public:
     // Saves every study open in a window; at quit.
     void willTerminate();
     // The processing queue of `model` has emptied.
-    void finishedWorking(StudyModel &model);
+    void finishedWorking(StudyModel &model) override;
+    QSet<QString> openStudyLanguages() const override;
 
     // --- Studies ----------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/recent_study.h"
+#include "app/study/study_library.h"
 #include "core/study/study_file.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ struct ShellServices {
     // The studies folder, created when missing.
     std::function<QString()> studiesFolder;
     // Newest first; never throws.
-    std::function<QList<RecentStudy>()> recent;
+    std::function<QList<StudyLibrary::Entry>()> recent;
     // The saved sample study, rebuilt when it is missing or old.
     std::function<StudyFile()> sample;
     // A fresh sample study value, never saved; for staging.
@@ -33,8 +33,6 @@ struct ShellServices {
     std::function<QString()> defaultLanguage;
     // Starts the study's processing queue.
     std::function<void(StudyModel &)> processQueue;
-    // Moves an edge of a passage one word (the controller's "Adjust Passage").
-    std::function<void(StudyModel &, const QUuid &excerpt, bool start, bool forward)> moveEnd;
     // Checks the report's claims with the on-device model.
     std::function<void(StudyModel &)> checkClaims;
     // A modal message: the sentence and the detail under it.

@@ -94,10 +94,10 @@ StudyCommands::StudyCommands(AppDelegate &delegate, QObject *parent)
             if (m.nextWorthAListen)
                 m.nextWorthAListen();
         }));
-    const auto move = [this, d](bool start, bool forward) {
-        return onStudy([d, start, forward](StudyModel &m) {
-            if (const auto excerpt = m.selectedExcerpt(); excerpt && d->services().moveEnd)
-                d->services().moveEnd(m, *excerpt, start, forward);
+    const auto move = [this](bool start, bool forward) {
+        return onStudy([start, forward](StudyModel &m) {
+            if (const auto excerpt = m.selectedExcerpt())
+                m.moveEnd(*excerpt, start, forward);
         });
     };
     add(edit, ShellTr::tr("Move Passage End Later"), {}, move(false, true));
@@ -235,16 +235,20 @@ QList<QAction *> StudyCommands::actions() const
 
 bool StudyCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)) {
-            // Refusing the override lets the shortcut reach the Go menu's item
-            // instead of a text field's delete-to-end-of-line.
-            event->ignore();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_K)
+        || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return QObject::eventFilter(watched, event);
+    // A text field would take Ctrl+K as delete-to-end-of-line. The palette's
+    // key wins everywhere: it is run here when the key is first offered, and
+    // the key press that follows is dropped.
+    if (type == QEvent::ShortcutOverride)
+        m_palette->trigger();
+    event->accept();
+    return true;
 }
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "app/shell/app_delegate.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/tray_item.h"
+#include "app/import/activity.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -31,7 +33,8 @@ static void quitOnTerminate(QObject *parent)
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
         char byte;
         [[maybe_unused]] const auto read = ::read(s_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // exit, not quit: it also ends a modal message's loop.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
@@ -61,6 +64,7 @@ int VelmoraApp::run(int argc, char **argv)
     quitOnTerminate(&delegate);
 
     delegate.willFinishLaunching();
+    TrayItem tray(Activity::shared(), [&delegate] { delegate.bringForward(); }, [&delegate] { delegate.reopen(); });
     delegate.didFinishLaunching();
     return app.exec();
 }

@@ -109,10 +109,10 @@ void paintSample(QPainter &painter, const QRect &rect)
 
 } // namespace
 
-QList<RecentStudy> WelcomeView::shownOf(const QList<RecentStudy> &recent)
+QList<StudyLibrary::Entry> WelcomeView::shownOf(const QList<StudyLibrary::Entry> &recent)
 {
-    QList<RecentStudy> shown;
-    for (const RecentStudy &entry : recent) {
+    QList<StudyLibrary::Entry> shown;
+    for (const StudyLibrary::Entry &entry : recent) {
         if (entry.isSample)
             continue;
         shown.append(entry);
@@ -236,7 +236,7 @@ void WelcomeView::reload()
     m_shown = shownOf(m_delegate.services().recent());
     qDeleteAll(m_rows);
     m_rows.clear();
-    for (const RecentStudy &entry : std::as_const(m_shown)) {
+    for (const StudyLibrary::Entry &entry : std::as_const(m_shown)) {
         const QString name = entry.name;
         const QString count = countText(entry.interviews);
         auto *rowButton = new CardButton(name, QSize(300, 30), [name, count](QPainter &painter, const QRect &rect) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/recent_study.h"
+#include "app/study/study_library.h"
 
 #include <QList>
 #include <QWidget>
@@ -27,8 +27,8 @@ public:
     // Reads the study library again.
     void reload();
     // The studies listed: the library's, sample left out, at most eight.
-    const QList<RecentStudy> &shown() const { return m_shown; }
-    static QList<RecentStudy> shownOf(const QList<RecentStudy> &recent);
+    const QList<StudyLibrary::Entry> &shown() const { return m_shown; }
+    static QList<StudyLibrary::Entry> shownOf(const QList<StudyLibrary::Entry> &recent);
     // "1 interview", "0 interviews".
     static QString countText(int interviews);
 
@@ -43,7 +43,7 @@ protected:
 
 private:
     AppDelegate &m_delegate;
-    QList<RecentStudy> m_shown;
+    QList<StudyLibrary::Entry> m_shown;
     QAbstractButton *m_newStudy;
     QAbstractButton *m_sample;
     QCheckBox *m_switch;

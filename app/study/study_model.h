@@ -8,11 +8,14 @@
 #include "app/study/study_sheet.h"
 #include "app/study/timer_source.h"
 #include "core/engines/claim_status.h"
+#include "core/exports/methods_record.h"
 #include "core/exports/report_document.h"
 #include "core/study/interview_excerpt.h"
 #include "core/study/number_style.h"
 #include "core/study/study_file.h"
+#include "core/transcripts/wording_suggestion.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -207,6 +210,54 @@ public:
     // The last check's line, once every claim has a result.
     std::optional<QString> claimSummary() const;
 
+    // --- Transcript corrections ---------------------------------------------
+
+    // Moves the start (or end) edge of the excerpt by one word, later when
+    // `forward`; nothing when the layout refuses or no participant turn
+    // would be left in it.
+    void moveEnd(const QUuid &excerpt, bool start, bool forward);
+    // Drops the excerpt's earlier wording; a confirmed excerpt is kept.
+    void keepNewWords(const QUuid &excerpt);
+    // One change under `name` that gives the turn its new text and places
+    // the interview's excerpts and held suggestions anew.
+    void correctTurn(const QUuid &interview, int turn, const QString &text, const QString &name);
+    // Transcribes the interview's recording again off the main thread and
+    // gives the words of the transcript it holds then the new times. The
+    // future holds the problem to show, none on success; it is cancelled
+    // when the controller goes first.
+    QFuture<std::optional<QString>> retime(const QUuid &interview);
+    void setGlossary(const QStringList &terms);
+    // Names and terms, then numbers in the study's style; nothing is stored.
+    QList<WordingSuggestion> wordingSuggestions(const QUuid &interview) const;
+
+    // --- Memos and the journal ------------------------------------------------
+
+    void addJournalEntry(const QString &text, const QList<QUuid> &citations);
+    void editJournalEntry(const QUuid &entry, const QString &text, const QList<QUuid> &citations);
+    void removeJournalEntry(const QUuid &entry);
+    void setMemo(const QString &theme, const QString &text, const QList<QUuid> &citations);
+    void setMemo(const QUuid &interview, const QString &text, const QList<QUuid> &citations);
+    // The memo to store for `current` with a new text and citations, none
+    // when both are empty; an existing memo always takes a new edit date.
+    static std::optional<Memo> memo(const std::optional<Memo> &current, const QString &text,
+                                    const QList<QUuid> &citations);
+    // Journal entries, then theme memos, then interview memos.
+    QList<ReportDocument::MemoEntry> memoAppendix() const;
+    MethodsRecord::Document methodsRecord() const;
+
+    // --- Listening and people ---------------------------------------------------
+
+    // Marks a stretch of playback heard (never past the recording's known
+    // length), without undo; the first time nine tenths are heard and
+    // playback reached the end, records that the interview was listened
+    // through.
+    void heard(const QUuid &interview, double from, double to, bool reachedEnd);
+    // The stored persons, or those the transcript's voices give.
+    std::optional<QList<Person>> people(const QUuid &interview) const;
+    // Stores the persons, gives each voiced turn its person's role, and
+    // drops the excerpts left without a participant's words.
+    void setPeople(const QUuid &interview, const QList<Person> &persons, const QString &name);
+
 signals:
     void fileChanged();
     void placeChanged();
@@ -248,6 +299,9 @@ private:
     std::function<void(StudyFile &)> editExcerpt(const QUuid &excerpt, std::function<void(Excerpt &)> change);
     void appendToHistory(StudyEvent event);
     void clearClaimResults() { setClaimResults({}); }
+    static StudyEvent newEvent(QLatin1String who, QLatin1String what);
+    // Now, or just after `last` when the clock has not moved past it.
+    static Date editedNow(const std::optional<Date> &last);
 
     StudyFile m_file;
     const QString m_url;

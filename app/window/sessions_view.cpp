@@ -3,6 +3,7 @@
 #include "app/design/color.h"
 #include "app/design/quiet_button_style.h"
 #include "app/design/typeface.h"
+#include "app/import/new_study_view.h"
 #include "app/study/study_model.h"
 #include "app/window/hairline.h"
 #include "app/window/header_bar.h"
@@ -56,10 +57,9 @@ SessionsView::SessionsView(StudyModel &model, QWidget *parent) : QWidget(parent)
     m_add = new QPushButton(WindowTr::tr("Add Interviews"));
     m_add->setAutoDefault(false);
     QuietButtonStyle::apply(m_add);
-    m_add->setEnabled(bool(chooseFiles));
     connect(m_add, &QPushButton::clicked, this, [this] {
-        if (m_model && chooseFiles)
-            chooseFiles(*m_model);
+        if (m_model)
+            NewStudyView::chooseFiles(*m_model);
     });
     m_header = new HeaderBar(WindowTr::tr("Sessions"), {}, model, m_add, this);
     column->addWidget(m_header);

@@ -29,10 +29,6 @@ class SessionsView : public QWidget {
 public:
     explicit SessionsView(StudyModel &model, QWidget *parent = nullptr);
 
-    // The open panel that brings interviews in; set by the import pipeline.
-    // Without it "Add Interviews" is disabled.
-    static inline std::function<void(StudyModel &)> chooseFiles;
-
     // One row's texts, in column order.
     struct Cells {
         QString code;

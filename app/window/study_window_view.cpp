@@ -2,6 +2,7 @@
 
 #include "app/design/appearance.h"
 #include "app/design/color.h"
+#include "app/import/new_study_view.h"
 #include "app/study/study_model.h"
 #include "app/window/command_palette.h"
 #include "app/window/paper_view.h"
@@ -94,7 +95,7 @@ QWidget *StudyWindowView::makeScreen(const Choice &choice)
         made = inboxPage ? inboxPage(model) : nullptr;
         break;
     case Screen::newStudy:
-        made = newStudyPage ? newStudyPage(model) : nullptr;
+        made = new NewStudyView(model);
         break;
     case Screen::reader:
         made = readerPage ? readerPage(model, *choice.interview) : nullptr;

@@ -49,9 +49,8 @@ public:
     // Which screen the controller's state calls for.
     static Choice choose(const StudyModel &model);
 
-    // The screens made elsewhere, each set once by its own folder. A screen
+    // The screens still to come, each set once by its own folder. A screen
     // without its maker shows bare paper.
-    static inline std::function<QWidget *(StudyModel &)> newStudyPage;
     static inline std::function<QWidget *(StudyModel &, const QUuid &)> readerPage;
     static inline std::function<QWidget *(StudyModel &)> inboxPage;
     static inline std::function<QWidget *(StudyModel &)> codebookPage;

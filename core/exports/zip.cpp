@@ -2,29 +2,14 @@
 
 #include "core/exports/zip_error.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 
 namespace velmora {
 
 namespace {
-
-using CrcTable = std::array<std::uint32_t, 256>;
-
-const CrcTable &crcTable()
-{
-    // A function-local static is initialised once, safely across threads.
-    static const CrcTable table = [] {
-        CrcTable t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table;
-}
 
 void u16(QByteArray &out, std::uint32_t value)
 {
@@ -49,11 +34,17 @@ constexpr qint64 endRecordSize = 22;
 
 std::uint32_t Zip::crc32(QByteArrayView bytes)
 {
-    const CrcTable &table = crcTable();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ std::uint8_t(byte)) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's is the same checksum, many bytes at a time; reading a Word
+    // document checks every byte of its text part.
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    const auto *data = reinterpret_cast<const Bytef *>(bytes.data());
+    for (qsizetype left = bytes.size(); left > 0;) {
+        const auto chunk = uInt(std::min<qsizetype>(left, 1 << 30));
+        crc = ::crc32(crc, data, chunk);
+        data += chunk;
+        left -= chunk;
+    }
+    return std::uint32_t(crc);
 }
 
 QByteArray Zip::stored(const QList<Entry> &entries)

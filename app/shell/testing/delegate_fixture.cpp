@@ -1,0 +1,84 @@
+#include "app/shell/testing/delegate_fixture.h"
+
+#include "app/shell/shell_settings.h"
+#include "app/study/study_model.h"
+#include "core/study/platform_error.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace velmora::testing_support {
+
+void DelegateTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    QSettings().clear();
+}
+
+void DelegateTest::TearDown()
+{
+    delegate.reset();
+    QSettings().clear();
+}
+
+AppDelegate &DelegateTest::make(const LaunchOptions &options)
+{
+    ShellServices services;
+    const QString folder = dir.path();
+    services.studiesFolder = [folder] { return folder; };
+    services.recent = [this] { return recent; };
+    services.sample = [this] {
+        if (!sample)
+            throw PlatformError(QStringLiteral("The sample is missing."));
+        return *sample;
+    };
+    services.makeSample = services.sample;
+    services.moveToBin = [this](const QUuid &id) {
+        if (binFails)
+            throw PlatformError(QStringLiteral("No room."));
+        binned.append(id);
+        recent.removeIf([&](const StudyLibrary::Entry &entry) { return entry.id == id; });
+    };
+    services.defaultLanguage = [] { return QStringLiteral("en"); };
+    services.processQueue = [this](StudyModel &model) { queued.append(model.file().id); };
+    services.checkClaims = [](StudyModel &) {};
+    services.alert = [this](const QString &message, const QString &detail) { alerts << message << detail; };
+    services.openURL = [](const QUrl &) {};
+    services.quit = [this] { ++quits; };
+    services.timers = timers;
+    delegate = std::make_unique<AppDelegate>(options, services);
+    return *delegate;
+}
+
+void DelegateTest::save(const StudyFile &study, const QDateTime &modified)
+{
+    study.save(QDir(dir.path()).filePath(study.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")));
+    recent.prepend({study.id, study.name, int(study.interviews.size()), Date::fromDateTime(modified), study.isSample});
+}
+
+StudyFile DelegateTest::study(const QString &name, int interviews, const QUuid &id)
+{
+    StudyFile file(id, name, QString(), QStringLiteral("en"), Date::now(), Codebook{1, {}}, {}, ReportDraft{}, false,
+                   {}, false, std::nullopt);
+    for (int i = 0; i < interviews; ++i) {
+        InterviewRecord interview;
+        interview.id = QUuid::createUuid();
+        interview.code = QStringLiteral("P%1").arg(i + 1);
+        interview.sourceName = interview.code + QStringLiteral(".txt");
+        interview.status = InterviewStatus::ready();
+        file.interviews.append(interview);
+    }
+    return file;
+}
+
+StudyModel *DelegateTest::modelOf(const QUuid &id) const
+{
+    return delegate->studies().value(id).model;
+}
+
+bool DelegateTest::welcomeShown() const
+{
+    return delegate->welcomeWindow() && delegate->welcomeWindow()->isVisible();
+}
+
+} // namespace velmora::testing_support
