@@ -28,6 +28,11 @@ StudyWindow::~StudyWindow()
         m_model->setUndoManager(nullptr);
 }
 
+StudyWindowView *StudyWindow::view() const
+{
+    return m_view;
+}
+
 void StudyWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();

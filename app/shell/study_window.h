@@ -26,7 +26,7 @@ public:
     StudyModel &model() const { return *m_model; }
     QUndoStack *undoStack() const { return m_undoStack; }
 
-    StudyWindowView *view() const { return m_view; }
+    StudyWindowView *view() const;
 
 signals:
     void closing(StudyWindow *window);
@@ -39,7 +39,7 @@ protected:
 private:
     QPointer<StudyModel> m_model;
     QUndoStack *m_undoStack;
-    StudyWindowView *m_view;
+    QPointer<StudyWindowView> m_view;
 };
 
 } // namespace velmora

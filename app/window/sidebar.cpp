@@ -152,6 +152,9 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
         footerBox->addWidget(line);
     }
     m_footer->setToolTip(WindowTr::tr("File › Methods Record shows the study's whole history."));
+    // The theme-model choice is a setting, read again whenever the footer
+    // is drawn.
+    m_footer->installEventFilter(this);
     column->addWidget(m_footer);
 
     for (auto signal : {&StudyModel::fileChanged, &StudyModel::placeChanged, &StudyModel::openInterviewChanged,
@@ -358,9 +361,19 @@ void Sidebar::refresh()
     m_problem->setVisible(problem.has_value());
     m_problemText->setText(problem.value_or(QString()));
 
-    const QStringList lines = footerLines(file);
-    m_footerFirst->setText(lines.value(0));
-    m_footerSecond->setText(lines.value(1));
+    updateFooter();
+}
+
+void Sidebar::updateFooter()
+{
+    if (!m_model)
+        return;
+    const QStringList lines = footerLines(m_model->file());
+    // Unchanged texts are left alone, so a paint that reads them settles.
+    if (m_footerFirst->text() != lines.value(0))
+        m_footerFirst->setText(lines.value(0));
+    if (m_footerSecond->text() != lines.value(1))
+        m_footerSecond->setText(lines.value(1));
     m_footerSecond->setVisible(lines.size() > 1);
     m_footer->setAccessibleName(lines.join(QLatin1Char('\n')));
 }
@@ -422,6 +435,8 @@ bool Sidebar::eventFilter(QObject *watched, QEvent *event)
         startRenaming();
         return true;
     }
+    if (watched == m_footer && event->type() == QEvent::Paint)
+        updateFooter();
     if (watched == m_problem && event->type() == QEvent::Paint) {
         QPainter painter(m_problem);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -82,6 +82,7 @@ private:
     };
 
     void refresh();
+    void updateFooter();
     void startRenaming();
     void commitName();
     void showMenu(int row, const QPoint &at);

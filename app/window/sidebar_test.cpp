@@ -122,8 +122,9 @@ TEST_F(SidebarTest, RenamingWithReturn)
         EXPECT_EQ(sidebar->nameLabel()->text(), c.stored);
         EXPECT_EQ(stack.count(), c.steps);
         EXPECT_EQ(history().size(), c.steps);
-        if (c.steps)
+        if (c.steps) {
             EXPECT_EQ(stack.text(0), "Rename Study");
+        }
     }
 }
 

@@ -194,8 +194,9 @@ TEST_F(SidebarBadgesTest, FooterSecondLineOnlyWhenPassagesLeave)
         const QStringList lines = Sidebar::footerLines(study);
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_EQ(lines[0], MethodsRecord::footer(study));
-        if (c.lines == 2)
+        if (c.lines == 2) {
             EXPECT_EQ(lines[1], ThemeModels::footer());
+        }
     }
     QSettings().remove(ThemeModels::choiceKey);
 }
