@@ -3,11 +3,11 @@
 #include "app/design/color.h"
 #include "app/design/typeface.h"
 #include "app/study/study_model.h"
+#include "app/window/palette_actions.h"
 #include "app/window/row_button.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 #include "core/study/clock.h"
-#include "core/study/people.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -76,13 +76,7 @@ QString AnswerView::sourceLabel(int number, const Passage &passage)
 
 void AnswerView::open(StudyModel &model, const Passage &passage)
 {
-    std::optional<InterviewRecord> found;
-    for (const InterviewRecord &interview : model.file().interviews) {
-        if (interview.code == passage.participant || People::participantCodes(interview).contains(passage.participant)) {
-            found = interview;
-            break;
-        }
-    }
+    const std::optional<InterviewRecord> found = PaletteActions::interviewOf(model.file(), passage.participant);
     if (!found)
         return;
     model.setOpenInterview(found->id);
@@ -108,9 +102,9 @@ AnswerView::AnswerView(StudyModel &model, const StudyAnswer &answer, const QStri
     column->setSpacing(12);
 
     if (const auto *none = std::get_if<StudyAnswer::NotCovered>(&answer.value)) {
-        column->addWidget(new ToneLabel(WindowTr::tr("Your interviews don't say."), Typeface::caslon(19, 500),
+        column->addWidget(new InkLabel(WindowTr::tr("Your interviews don't say."), Typeface::caslon(19, 500),
                                         &Color::ink, this));
-        auto *line = new ToneLabel(notCoveredLine(none->lookedAt, model.file().interviews.size()),
+        auto *line = new InkLabel(notCoveredLine(none->lookedAt, model.file().interviews.size()),
                                    Typeface::system(13), &Color::ink2, this);
         line->setWordWrap(true);
         column->addWidget(line);
@@ -118,9 +112,9 @@ AnswerView::AnswerView(StudyModel &model, const StudyAnswer &answer, const QStri
     }
 
     const auto &answered = std::get<StudyAnswer::Answered>(answer.value);
-    column->addWidget(new ToneLabel(WindowTr::tr("Answer from your interviews"),
+    column->addWidget(new InkLabel(WindowTr::tr("Answer from your interviews"),
                                     Typeface::system(11.5, QFont::DemiBold), &Color::muted, this));
-    auto *text = new ToneLabel(answered.text, Typeface::caslon(17), &Color::ink, this);
+    auto *text = new InkLabel(answered.text, Typeface::caslon(17), &Color::ink, this);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(text);
@@ -138,11 +132,11 @@ AnswerView::AnswerView(StudyModel &model, const StudyAnswer &answer, const QStri
         parts->setSpacing(10);
         parts->setAlignment(Qt::AlignTop);
         parts->addWidget(new NumberChip(int(i + 1), row), 0, Qt::AlignTop);
-        auto *quote = new ToneLabel(QStringLiteral("“%1”").arg(passage.text), Typeface::caslon(14), &Color::ink, row);
+        auto *quote = new InkLabel(QStringLiteral("“%1”").arg(passage.text), Typeface::caslon(14), &Color::ink, row);
         quote->setWordWrap(true);
         quote->setAttribute(Qt::WA_TransparentForMouseEvents);
         parts->addWidget(quote, 1);
-        auto *where = new ToneLabel(whereFrom(passage), Typeface::system(11.5), &Color::muted, row);
+        auto *where = new InkLabel(whereFrom(passage), Typeface::system(11.5), &Color::muted, row);
         where->setAttribute(Qt::WA_TransparentForMouseEvents);
         parts->addWidget(where, 0, Qt::AlignTop);
         connect(row, &QAbstractButton::clicked, this, [this, passage] {
@@ -153,7 +147,7 @@ AnswerView::AnswerView(StudyModel &model, const StudyAnswer &answer, const QStri
         m_sources.append(row);
     }
     column->addWidget(sources);
-    auto *check = new ToneLabel(quoteCheckLine(answered.removedQuotes), Typeface::system(12), &Color::muted, this);
+    auto *check = new InkLabel(quoteCheckLine(answered.removedQuotes), Typeface::system(12), &Color::muted, this);
     check->setWordWrap(true);
     column->addWidget(check);
 }

@@ -11,7 +11,7 @@
 #include "app/window/palette_actions.h"
 #include "app/window/palette_asking.h"
 #include "app/window/row_button.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -69,7 +69,7 @@ static QColor transparent()
     return Qt::transparent;
 }
 
-static ToneLabel *passive(ToneLabel *label)
+static InkLabel *passive(InkLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -82,8 +82,8 @@ static QWidget *hint(const QString &key, const QString &label, QWidget *parent)
     auto *row = new QHBoxLayout(both);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new ToneLabel(key, Typeface::system(11.5, QFont::DemiBold), &Color::ink2, both));
-    row->addWidget(new ToneLabel(label, Typeface::system(11.5), &Color::muted, both));
+    row->addWidget(new InkLabel(key, Typeface::system(11.5, QFont::DemiBold), &Color::ink2, both));
+    row->addWidget(new InkLabel(label, Typeface::system(11.5), &Color::muted, both));
     return both;
 }
 
@@ -122,7 +122,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     chip->setFixedHeight(22);
     auto *chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(8, 0, 8, 0);
-    m_chip = new ToneLabel({}, Typeface::system(11.5, QFont::Medium), &Color::ink2, chip);
+    m_chip = new InkLabel({}, Typeface::system(11.5, QFont::Medium), &Color::ink2, chip);
     chipRow->addWidget(m_chip);
     chip->installEventFilter(this);
     chip->setObjectName(QStringLiteral("chip"));
@@ -142,7 +142,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     m_results->setSpacing(0);
     m_results->setAlignment(Qt::AlignTop);
 
-    m_message = new ToneLabel({}, Typeface::system(13), &Color::ink2, results);
+    m_message = new InkLabel({}, Typeface::system(13), &Color::ink2, results);
     m_message->setWordWrap(true);
     m_message->setContentsMargins(20, 20, 20, 20);
     m_results->addWidget(m_message);
@@ -156,7 +156,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     askRow->setContentsMargins(10, 0, 10, 0);
     askRow->setSpacing(10);
     askRow->addWidget(new PaletteSymbol(QStringLiteral("text.bubble"), 15, &Color::accentInk, m_askRow));
-    m_askText = passive(new ToneLabel({}, Typeface::system(13.5), &Color::ink, m_askRow));
+    m_askText = passive(new InkLabel({}, Typeface::system(13.5), &Color::ink, m_askRow));
     askRow->addWidget(m_askText, 1);
     auto *returnCap = new KeyCap(QStringLiteral("↩"), m_askRow);
     returnCap->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -172,7 +172,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     m_heading = new QWidget(results);
     auto *headingBox = new QVBoxLayout(m_heading);
     headingBox->setContentsMargins(20, 12, 20, 4);
-    headingBox->addWidget(new ToneLabel(WindowTr::tr("Do"), Typeface::system(11.5, QFont::DemiBold), &Color::muted,
+    headingBox->addWidget(new InkLabel(WindowTr::tr("Do"), Typeface::system(11.5, QFont::DemiBold), &Color::muted,
                                         m_heading));
     m_results->addWidget(m_heading);
     m_scroll->setWidget(results);
@@ -188,7 +188,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     hintRow->addWidget(hint(QStringLiteral("↩"), WindowTr::tr("run"), hints));
     hintRow->addWidget(hint(QStringLiteral("esc"), WindowTr::tr("close"), hints));
     hintRow->addStretch(1);
-    hintRow->addWidget(new ToneLabel(WindowTr::tr("Answered on this computer"), Typeface::system(11.5), &Color::muted,
+    hintRow->addWidget(new InkLabel(WindowTr::tr("Answered on this computer"), Typeface::system(11.5), &Color::muted,
                                      hints));
     column->addWidget(hints);
 
@@ -309,7 +309,7 @@ RowButton *CommandPalette::makeCommandRow()
     button->setFixedHeight(36);
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(10, 0, 10, 0);
-    ToneLabel *title = passive(new ToneLabel({}, Typeface::system(13.5), &Color::ink, button));
+    InkLabel *title = passive(new InkLabel({}, Typeface::system(13.5), &Color::ink, button));
     row->addWidget(title, 1);
     auto *cap = new KeyCap(QString(), button);
     cap->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -345,10 +345,10 @@ void CommandPalette::refresh()
     m_message->setVisible(m_asking || m_askProblem);
     if (m_asking) {
         m_message->setText(WindowTr::tr("Reading the interviews for an answer, on this computer."));
-        m_message->setTone(&Color::ink2);
+        m_message->setInk(&Color::ink2);
     } else if (m_askProblem) {
         m_message->setText(*m_askProblem);
-        m_message->setTone(&Color::needsYou);
+        m_message->setInk(&Color::needsYou);
     }
     const bool settled = !m_asking && !m_askProblem;
     auto *askBox = qobject_cast<QWidget *>(m_askRow->property("box").value<QObject *>());

@@ -19,7 +19,7 @@ namespace velmora {
 class AnswerView;
 class RowButton;
 class StudyModel;
-class ToneLabel;
+class InkLabel;
 
 // "Do or ask anything": a query field over a short list of commands, laid
 // over the study window's main area. The query lives in the controller;
@@ -92,17 +92,17 @@ private:
 
     QWidget *m_panel;
     QLineEdit *m_field;
-    ToneLabel *m_chip;
+    InkLabel *m_chip;
     QScrollArea *m_scroll;
     QVBoxLayout *m_results;
-    ToneLabel *m_message;
+    InkLabel *m_message;
     RowButton *m_askRow;
-    ToneLabel *m_askText;
+    InkLabel *m_askText;
     AnswerView *m_answerView = nullptr;
     QWidget *m_answerRule;
     QWidget *m_heading;
     QList<RowButton *> m_rows;
-    QList<ToneLabel *> m_rowTitles;
+    QList<InkLabel *> m_rowTitles;
     QList<QWidget *> m_rowKeys;
     QList<Action> m_shown;
 };

@@ -29,6 +29,15 @@ QStringList ids(const QList<PaletteAction> &rows)
     return out;
 }
 
+// The small study with P2 as a group interview of P2-A and P2-B.
+StudyFile groupStudy()
+{
+    StudyFile study = smallStudy();
+    study.interviews[1].people = QList<Person>{{"P2-A", SpeakerRole::participant, {"a"}},
+                                               {"P2-B", SpeakerRole::participant, {"b"}}};
+    return study;
+}
+
 class PaletteTest : public StudyModelTest {
 protected:
     void TearDown() override
@@ -146,10 +155,7 @@ TEST_F(PaletteTest, TitlesAndKeysOfTheRows)
 
 TEST_F(PaletteTest, ExcerptIDFindsOrKeepsThePassage)
 {
-    StudyFile study = smallStudy();
-    study.interviews[1].people = QList<Person>{{"P2-A", SpeakerRole::participant, {"a"}},
-                                               {"P2-B", SpeakerRole::participant, {"b"}}};
-    open(study);
+    open(groupStudy());
     struct Case {
         const char *name;
         Passage passage;
@@ -429,10 +435,7 @@ TEST_F(PaletteTest, SavingTheAnswerAsAFinding)
 
 TEST_F(PaletteTest, SourcesOpenTheirPassage)
 {
-    StudyFile study = smallStudy();
-    study.interviews[1].people = QList<Person>{{"P2-A", SpeakerRole::participant, {"a"}},
-                                               {"P2-B", SpeakerRole::participant, {"b"}}};
-    open(study);
+    open(groupStudy());
     struct Case {
         const char *name;
         Passage passage;

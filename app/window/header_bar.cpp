@@ -4,7 +4,7 @@
 #include "app/design/typeface.h"
 #include "app/study/study_model.h"
 #include "app/window/palette_button.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,9 +20,9 @@ HeaderBar::HeaderBar(const QString &title, const QString &detail, StudyModel &mo
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(sidePadding, 0, sidePadding, 0);
     row->setSpacing(10);
-    auto *titleLabel = new ToneLabel(title, Typeface::system(14, QFont::DemiBold), &Color::ink, this);
+    auto *titleLabel = new InkLabel(title, Typeface::system(14, QFont::DemiBold), &Color::ink, this);
     titleLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_detail = new ToneLabel(detail, Typeface::system(12.5), &Color::muted, this);
+    m_detail = new InkLabel(detail, Typeface::system(12.5), &Color::muted, this);
     m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_detail->setVisible(!detail.isEmpty());
     row->addWidget(titleLabel);

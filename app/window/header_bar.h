@@ -8,7 +8,7 @@
 namespace velmora {
 
 class StudyModel;
-class ToneLabel;
+class InkLabel;
 
 // The header row of every study screen: the title, a short line of facts,
 // the screen's own controls at the right end, and the button that opens the
@@ -36,7 +36,7 @@ protected:
 
 private:
     QPointer<StudyModel> m_model;
-    ToneLabel *m_detail;
+    InkLabel *m_detail;
     QAbstractButton *m_button;
 };
 

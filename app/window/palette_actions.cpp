@@ -26,8 +26,7 @@ QString PaletteActions::trimmed(const QString &query)
     return query.mid(first, last - first);
 }
 
-// The first interview whose code or one of whose participants is `code`.
-static std::optional<InterviewRecord> interviewOf(const StudyFile &study, const QString &code)
+std::optional<InterviewRecord> PaletteActions::interviewOf(const StudyFile &study, const QString &code)
 {
     for (const InterviewRecord &interview : study.interviews)
         if (interview.code == code || People::participantCodes(interview).contains(code))

@@ -13,6 +13,8 @@
 namespace velmora {
 
 class StudyModel;
+struct InterviewRecord;
+struct StudyFile;
 
 // The palette's command table: which commands the window's state offers, and
 // which of them a typed query shows.
@@ -36,6 +38,9 @@ QList<PaletteAction> shown(StudyModel &model, const State &state, const std::fun
 // quote; a passage the study lacks is kept as a new one (one undo step
 // "Keep Passage"). Absent when no interview has the participant.
 std::optional<QUuid> excerptID(StudyModel &model, const Passage &passage);
+// The first interview whose code is `participant` or that holds a person of
+// that code, in study order.
+std::optional<InterviewRecord> interviewOf(const StudyFile &study, const QString &participant);
 // The query without surrounding spaces and tabs; line breaks stay.
 QString trimmed(const QString &query);
 

@@ -4,7 +4,7 @@
 #include "app/design/key_cap.h"
 #include "app/design/typeface.h"
 #include "app/window/header_bar.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ PaletteButton::PaletteButton(QWidget *parent) : QAbstractButton(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 6, 0);
     row->setSpacing(10);
-    auto *label = new ToneLabel(WindowTr::tr("Do or ask anything"), Typeface::system(13), &Color::muted, this);
+    auto *label = new InkLabel(WindowTr::tr("Do or ask anything"), Typeface::system(13), &Color::muted, this);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *cap = new KeyCap(HeaderBar::paletteShortcut(), this);
     cap->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,7 +9,7 @@
 #include "app/window/header_bar.h"
 #include "app/window/row_button.h"
 #include "app/window/status_words.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 #include "core/exports/methods_record.h"
 #include "core/study/clock.h"
@@ -40,9 +40,9 @@ protected:
     }
 };
 
-static ToneLabel *cell(const QFont &font, std::function<QColor()> tone, int width, QWidget *parent)
+static InkLabel *cell(const QFont &font, std::function<QColor()> tone, int width, QWidget *parent)
 {
-    auto *label = new ToneLabel({}, font, std::move(tone), parent);
+    auto *label = new InkLabel({}, font, std::move(tone), parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (width > 0)
         label->setFixedWidth(width);
@@ -82,7 +82,7 @@ SessionsView::SessionsView(StudyModel &model, QWidget *parent) : QWidget(parent)
     const QString names[] = {WindowTr::tr("Interview"), WindowTr::tr("Length"), WindowTr::tr("Speakers"),
                              WindowTr::tr("Excerpts"), WindowTr::tr("Listened through"), WindowTr::tr("Status")};
     for (int i = 0; i < 6; ++i) {
-        ToneLabel *title = cell(titleFont, &Color::muted, i == 0 ? 0 : columnWidths[i - 1], titles);
+        InkLabel *title = cell(titleFont, &Color::muted, i == 0 ? 0 : columnWidths[i - 1], titles);
         title->setText(names[i]);
         titleRow->addWidget(title, i == 0 ? 1 : 0);
     }
@@ -135,7 +135,7 @@ SessionsView::Row SessionsView::makeRow()
     auto *interviewRow = new QHBoxLayout(interviewCell);
     interviewRow->setContentsMargins(0, 0, 0, 0);
     interviewRow->setSpacing(8);
-    QList<ToneLabel *> labels;
+    QList<InkLabel *> labels;
     labels.append(cell(Typeface::system(13.5, QFont::DemiBold), &Color::ink, 0, interviewCell));
     labels.append(cell(Typeface::system(13.5), &Color::ink2, 0, interviewCell));
     interviewRow->addWidget(labels[0]);
@@ -143,7 +143,7 @@ SessionsView::Row SessionsView::makeRow()
     row->addWidget(interviewCell, 1);
     const QFont font = Typeface::system(13);
     for (int i = 0; i < 5; ++i) {
-        ToneLabel *label = cell(font, i == 4 ? &Color::ink2 : &Color::ink, columnWidths[i], button);
+        InkLabel *label = cell(font, i == 4 ? &Color::ink2 : &Color::ink, columnWidths[i], button);
         if (i == 4)
             label->setWordWrap(true);
         labels.append(label);
@@ -209,7 +209,7 @@ void SessionsView::refresh()
         for (int c = 0; c < 7; ++c)
             row.cells[c]->setText(values[c]);
         row.cells[5]->setAccessibleName(texts.listenedLabel);
-        row.cells[6]->setTone(texts.needsYou ? &Color::needsYou : &Color::ink2);
+        row.cells[6]->setInk(texts.needsYou ? &Color::needsYou : &Color::ink2);
         row.button->setAccessibleName(interviews[i].title());
     }
 }

@@ -16,7 +16,7 @@ namespace velmora {
 class HeaderBar;
 class RowButton;
 class StudyModel;
-class ToneLabel;
+class InkLabel;
 struct InterviewRecord;
 
 // The table of a study's interviews: length, speakers, excerpts, the day
@@ -55,7 +55,7 @@ public:
 private:
     struct Row {
         RowButton *button;
-        QList<ToneLabel *> cells; // code, role, length, speakers, excerpts, listened, status
+        QList<InkLabel *> cells; // code, role, length, speakers, excerpts, listened, status
         QWidget *rule;
         QUuid id;
     };

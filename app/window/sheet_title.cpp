@@ -2,7 +2,7 @@
 
 #include "app/design/color.h"
 #include "app/design/typeface.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 
 #include <QVBoxLayout>
 
@@ -13,9 +13,9 @@ SheetTitle::SheetTitle(const QString &title, const QString &detail, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new ToneLabel(title, Typeface::system(17, QFont::DemiBold), &Color::ink, this));
+    column->addWidget(new InkLabel(title, Typeface::system(17, QFont::DemiBold), &Color::ink, this));
     if (!detail.isEmpty()) {
-        auto *label = new ToneLabel(detail, Typeface::system(13), &Color::ink2, this);
+        auto *label = new InkLabel(detail, Typeface::system(13), &Color::ink2, this);
         label->setWordWrap(true);
         column->addWidget(label);
     }

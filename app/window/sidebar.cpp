@@ -7,7 +7,7 @@
 #include "app/study/theme_models.h"
 #include "app/window/row_button.h"
 #include "app/window/status_words.h"
-#include "app/window/tone_label.h"
+#include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 #include "core/exports/methods_record.h"
 #include "core/study/clock.h"
@@ -47,9 +47,9 @@ static QColor transparent()
     return Qt::transparent;
 }
 
-static ToneLabel *label(const QString &text, const QFont &font, std::function<QColor()> tone, QWidget *parent)
+static InkLabel *label(const QString &text, const QFont &font, std::function<QColor()> tone, QWidget *parent)
 {
-    auto *made = new ToneLabel(text, font, std::move(tone), parent);
+    auto *made = new InkLabel(text, font, std::move(tone), parent);
     made->setAttribute(Qt::WA_TransparentForMouseEvents);
     return made;
 }
@@ -66,7 +66,7 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(8, 0, 8, 16);
     headerColumn->setSpacing(2);
-    m_name = new ToneLabel({}, Typeface::system(15, QFont::DemiBold), &Color::ink, header);
+    m_name = new InkLabel({}, Typeface::system(15, QFont::DemiBold), &Color::ink, header);
     m_name->setWordWrap(true);
     m_name->setToolTip(WindowTr::tr("Double-click to rename"));
     m_name->installEventFilter(this);
@@ -77,7 +77,7 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     m_nameField->setStyleSheet(QStringLiteral("background: transparent"));
     m_nameField->hide();
     connect(m_nameField, &QLineEdit::returnPressed, this, &Sidebar::commitName);
-    m_count = new ToneLabel({}, Typeface::system(11.5), &Color::muted, header);
+    m_count = new InkLabel({}, Typeface::system(11.5), &Color::muted, header);
     headerColumn->addWidget(m_name);
     headerColumn->addWidget(m_nameField);
     headerColumn->addWidget(m_count);
@@ -91,10 +91,10 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
         row->setContentsMargins(8, 0, 8, 0);
         row->setSpacing(10);
         row->addWidget(new SymbolView(placeSymbol(place), button));
-        ToneLabel *name = label(placeName(place), Typeface::system(13.5), &Color::ink, button);
+        InkLabel *name = label(placeName(place), Typeface::system(13.5), &Color::ink, button);
         row->addWidget(name);
         row->addStretch(1);
-        ToneLabel *badge = label({}, Typeface::system(11.5), &Color::muted, button);
+        InkLabel *badge = label({}, Typeface::system(11.5), &Color::muted, button);
         row->addWidget(badge);
         connect(button, &QAbstractButton::clicked, this, [this, place] {
             if (!m_model)
@@ -110,7 +110,7 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     m_heading = new QWidget(this);
     auto *headingBox = new QVBoxLayout(m_heading);
     headingBox->setContentsMargins(8, 22, 8, 6);
-    headingBox->addWidget(new ToneLabel(WindowTr::tr("Interviews"), Typeface::system(11, QFont::DemiBold),
+    headingBox->addWidget(new InkLabel(WindowTr::tr("Interviews"), Typeface::system(11, QFont::DemiBold),
                                         &Color::muted, m_heading));
     column->addWidget(m_heading);
 
@@ -131,7 +131,7 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     m_problem = new QWidget(this);
     auto *problemBox = new QVBoxLayout(m_problem);
     problemBox->setContentsMargins(8, 8, 8, 8);
-    m_problemText = new ToneLabel({}, Typeface::system(12), &Color::needsYou, m_problem);
+    m_problemText = new InkLabel({}, Typeface::system(12), &Color::needsYou, m_problem);
     m_problemText->setWordWrap(true);
     m_problemText->setAlignment(Qt::AlignHCenter);
     problemBox->addWidget(m_problemText);
@@ -144,9 +144,9 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     auto *footerBox = new QVBoxLayout(m_footer);
     footerBox->setContentsMargins(0, 0, 0, 20);
     footerBox->setSpacing(4);
-    m_footerFirst = new ToneLabel({}, Typeface::system(12), &Color::muted, m_footer);
-    m_footerSecond = new ToneLabel({}, Typeface::system(12), &Color::muted, m_footer);
-    for (ToneLabel *line : {m_footerFirst, m_footerSecond}) {
+    m_footerFirst = new InkLabel({}, Typeface::system(12), &Color::muted, m_footer);
+    m_footerSecond = new InkLabel({}, Typeface::system(12), &Color::muted, m_footer);
+    for (InkLabel *line : {m_footerFirst, m_footerSecond}) {
         line->setWordWrap(true);
         line->setAlignment(Qt::AlignHCenter);
         footerBox->addWidget(line);
@@ -252,11 +252,11 @@ Sidebar::InterviewRow Sidebar::makeInterviewRow()
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
-    ToneLabel *code = label({}, Typeface::system(13, QFont::DemiBold), &Color::ink, button);
-    ToneLabel *role = label({}, Typeface::system(13), &Color::ink2, button);
+    InkLabel *code = label({}, Typeface::system(13, QFont::DemiBold), &Color::ink, button);
+    InkLabel *role = label({}, Typeface::system(13), &Color::ink2, button);
     role->setWordWrap(true);
     role->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ToneLabel *status = label({}, Typeface::system(11.5), &Color::muted, button);
+    InkLabel *status = label({}, Typeface::system(11.5), &Color::muted, button);
     status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(code);
     row->addWidget(role, 1);
@@ -330,7 +330,7 @@ void Sidebar::refresh()
         const Badge shown = badge(*m_model, row.place);
         row.badge->setText(shown.text);
         row.badge->setVisible(!shown.text.isEmpty());
-        row.badge->setTone(shown.accent ? &Color::accentInk : &Color::muted);
+        row.badge->setInk(shown.accent ? &Color::accentInk : &Color::muted);
         row.badge->setFont(Typeface::system(11.5, shown.accent ? QFont::DemiBold : QFont::Normal));
     }
 

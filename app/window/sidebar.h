@@ -18,7 +18,7 @@ namespace velmora {
 
 class RowButton;
 class StudyModel;
-class ToneLabel;
+class InkLabel;
 struct InterviewRecord;
 struct StudyFile;
 
@@ -70,14 +70,14 @@ private:
     struct PlaceRow {
         Place place;
         RowButton *button;
-        ToneLabel *name;
-        ToneLabel *badge;
+        InkLabel *name;
+        InkLabel *badge;
     };
     struct InterviewRow {
         RowButton *button;
-        ToneLabel *code;
-        ToneLabel *role;
-        ToneLabel *status;
+        InkLabel *code;
+        InkLabel *role;
+        InkLabel *status;
         QUuid id;
     };
 
@@ -90,19 +90,19 @@ private:
 
     QPointer<StudyModel> m_model;
     bool m_renaming = false;
-    ToneLabel *m_name;
+    InkLabel *m_name;
     QLineEdit *m_nameField;
-    ToneLabel *m_count;
+    InkLabel *m_count;
     QList<PlaceRow> m_places;
     QWidget *m_heading;
     QScrollArea *m_scroll;
     QVBoxLayout *m_rowsLayout;
     QList<InterviewRow> m_rows;
     QWidget *m_problem;
-    ToneLabel *m_problemText;
+    InkLabel *m_problemText;
     QWidget *m_footer;
-    ToneLabel *m_footerFirst;
-    ToneLabel *m_footerSecond;
+    InkLabel *m_footerFirst;
+    InkLabel *m_footerSecond;
 };
 
 } // namespace velmora
