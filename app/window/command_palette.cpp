@@ -8,13 +8,13 @@
 #include "app/study/study_model.h"
 #include "app/window/answer_view.h"
 #include "app/window/hairline.h"
+#include "app/window/ink_field.h"
 #include "app/window/palette_actions.h"
 #include "app/window/palette_asking.h"
 #include "app/window/row_button.h"
 #include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,11 +91,6 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
 {
     m_panel = new PalettePanel(this);
     m_panel->setFixedWidth(panelWidth);
-    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setColor(QColor(0, 0, 0, 56));
-    shadow->setBlurRadius(30);
-    shadow->setOffset(0, 14);
-    m_panel->setGraphicsEffect(shadow);
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -106,11 +101,7 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     queryRow->setContentsMargins(18, 0, 18, 0);
     queryRow->setSpacing(12);
     queryRow->addWidget(new PaletteSymbol(QStringLiteral("magnifyingglass"), 15, &Color::muted, query));
-    m_field = new QLineEdit(query);
-    m_field->setFrame(false);
-    m_field->setFont(Typeface::system(17));
-    m_field->setPlaceholderText(WindowTr::tr("Do or ask anything"));
-    m_field->setStyleSheet(QStringLiteral("background: transparent"));
+    m_field = new InkField(Typeface::system(17), WindowTr::tr("Do or ask anything"), query);
     m_field->setText(model.paletteQuery());
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -142,10 +133,13 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
     m_results->setSpacing(0);
     m_results->setAlignment(Qt::AlignTop);
 
-    m_message = new InkLabel({}, Typeface::system(13), &Color::ink2, results);
+    auto *messageBox = new QWidget(results);
+    auto *messageInset = new QVBoxLayout(messageBox);
+    messageInset->setContentsMargins(20, 20, 20, 20);
+    m_message = new InkLabel({}, Typeface::system(13), &Color::ink2, messageBox);
     m_message->setWordWrap(true);
-    m_message->setContentsMargins(20, 20, 20, 20);
-    m_results->addWidget(m_message);
+    messageInset->addWidget(m_message);
+    m_results->addWidget(messageBox);
 
     auto *askBox = new QWidget(results);
     auto *askInset = new QVBoxLayout(askBox);
@@ -176,6 +170,11 @@ CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(par
                                         m_heading));
     m_results->addWidget(m_heading);
     m_scroll->setWidget(results);
+    // Wrapped texts know their height only once laid out: the panel is
+    // measured again after each layout of the results.
+    results->installEventFilter(this);
+    // The scroll area would fill its widget with the window colour.
+    results->setAutoFillBackground(false);
     column->addWidget(m_scroll);
     column->addWidget(new Hairline(m_panel));
 
@@ -212,7 +211,7 @@ QString CommandPalette::chipText() const
 
 QString CommandPalette::messageText() const
 {
-    return m_message->isVisibleTo(this) ? m_message->text() : QString();
+    return m_message->parentWidget()->isVisibleTo(this) ? m_message->text() : QString();
 }
 
 QList<CommandPalette::Action> CommandPalette::actions() const
@@ -342,7 +341,7 @@ void CommandPalette::refresh()
     m_chip->setText(chipText(m_model->file().interviews.size()));
     m_shown = actions();
 
-    m_message->setVisible(m_asking || m_askProblem);
+    m_message->parentWidget()->setVisible(m_asking || m_askProblem);
     if (m_asking) {
         m_message->setText(WindowTr::tr("Reading the interviews for an answer, on this computer."));
         m_message->setInk(&Color::ink2);
@@ -395,6 +394,8 @@ void CommandPalette::placePanel()
     const int content = results->hasHeightForWidth() ? results->heightForWidth(panelWidth)
                                                      : results->sizeHint().height();
     m_scroll->setFixedHeight(std::min(content, resultsHeight));
+    // A bar that appears narrows the text, which then needs more height.
+    m_scroll->setVerticalScrollBarPolicy(content > resultsHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_panel->layout()->activate();
     m_panel->resize(panelWidth, m_panel->layout()->sizeHint().height());
     m_panel->move((width() - panelWidth) / 2, panelTop);
@@ -404,6 +405,18 @@ void CommandPalette::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 41)); // black at 16 %
+    // The panel's shadow, black at 22 %, 14 down and blurred over 30, drawn
+    // here: an effect of its own under the overlay's fade would nest two
+    // graphics effects, which Qt does not paint reliably.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    constexpr int steps = 15;
+    const QRectF panel = QRectF(m_panel->geometry()).translated(0, 14);
+    for (int i = steps; i > 0; --i) {
+        const qreal spread = 30.0 * i / steps / 2;
+        painter.setBrush(QColor(0, 0, 0, int(0.22 * 255 / steps)));
+        painter.drawRoundedRect(panel.adjusted(-spread, -spread, spread, spread), 16 + spread, 16 + spread);
+    }
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent *event)
@@ -454,6 +467,8 @@ bool CommandPalette::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
+    if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &CommandPalette::placePanel, Qt::QueuedConnection);
     if (watched->objectName() == QLatin1String("chip") && event->type() == QEvent::Paint) {
         auto *chip = static_cast<QWidget *>(watched);
         QPainter painter(chip);

@@ -5,6 +5,7 @@
 #include "app/design/typeface.h"
 #include "app/study/study_model.h"
 #include "app/study/theme_models.h"
+#include "app/window/ink_field.h"
 #include "app/window/row_button.h"
 #include "app/window/status_words.h"
 #include "app/design/ink_label.h"
@@ -70,11 +71,7 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     m_name->setWordWrap(true);
     m_name->setToolTip(WindowTr::tr("Double-click to rename"));
     m_name->installEventFilter(this);
-    m_nameField = new QLineEdit(header);
-    m_nameField->setFrame(false);
-    m_nameField->setFont(m_name->font());
-    m_nameField->setPlaceholderText(WindowTr::tr("Study name"));
-    m_nameField->setStyleSheet(QStringLiteral("background: transparent"));
+    m_nameField = new InkField(m_name->font(), WindowTr::tr("Study name"), header);
     m_nameField->hide();
     connect(m_nameField, &QLineEdit::returnPressed, this, &Sidebar::commitName);
     m_count = new InkLabel({}, Typeface::system(11.5), &Color::muted, header);
@@ -126,6 +123,8 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(rows);
+    // The scroll area would fill its widget with the window colour.
+    rows->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_problem = new QWidget(this);
