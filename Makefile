@@ -1,23 +1,14 @@
-# The two commands of the README. Both install what is missing first.
-BUILD ?= build
-JOBS ?= $(shell nproc)
+# Aliases of the README's two commands, ./run and ./test.
+.PHONY: run test build clean
 
-.PHONY: run test build setup configure clean
+run:
+	@./run
 
-setup:
-	@bash scripts/setup
+test:
+	@./test
 
-configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	$(BUILD)/app/velmora --demo
-
-test: build
-	@bash scripts/run-tests $(BUILD)
+build:
+	@bash scripts/build
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $${BUILD:-build}

@@ -17,7 +17,7 @@ enum Kind { exact, near, spanning, invented };
 
 struct Quote {
     QString text;
-    int claimedTurn;
+    qint64 claimedTurn;
 };
 
 const Transcript &interview()

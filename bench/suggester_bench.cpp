@@ -52,7 +52,7 @@ public:
         qsizetype line = 0;
         while (line < chunk.size()) {
             const qsizetype close = chunk.indexOf(u']', line);
-            reply.codes.append(m_proposals.value(QStringView(chunk).sliced(line + 1, close - line - 1).toInt()));
+            reply.codes.append(m_proposals.value(QStringView(chunk).sliced(line + 1, close - line - 1).toLongLong()));
             const qsizetype next = chunk.indexOf(u'\n', close);
             line = next < 0 ? chunk.size() : next + 1;
         }
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    QHash<int, QList<ProposedCode>> m_proposals;
+    QHash<qint64, QList<ProposedCode>> m_proposals;
 };
 
 void suggestTwoHours(benchmark::State &state)

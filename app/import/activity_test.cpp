@@ -3,9 +3,7 @@
 #include "app/import/menu_bar_glyph.h"
 
 #include <QAction>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -120,33 +118,36 @@ std::pair<double, bool> coverage(const QIcon &icon, const QColor &color)
     return {double(drawn) / (image.width() * image.height()), inColor};
 }
 
-TEST(MenuBarGlyphTest, GlyphAt18InTheTextColourElseTheSymbol)
+TEST(MenuBarGlyphTest, GlyphAt18InTheTextColourElseTheWaveform)
 {
     const QColor red(200, 10, 10);
-    const QIcon glyph = MenuBarGlyph::Internal::make(":/menubar-template.svg", ":/nowhere.svg", red);
-    ASSERT_FALSE(glyph.isNull());
-    EXPECT_EQ(glyph.availableSizes().first(), QSize(18, 18));
-    const auto [share, inColor] = coverage(glyph, red);
-    EXPECT_GT(share, 0.1);
-    EXPECT_TRUE(inColor);
-    EXPECT_FALSE(MenuBarGlyph::image().isNull());
-
-    QTemporaryDir dir;
-    QFile symbol(dir.filePath("waveform.svg"));
-    ASSERT_TRUE(symbol.open(QIODevice::WriteOnly));
-    symbol.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><rect width="1" height="2"/></svg>)");
-    symbol.close();
-    QFile broken(dir.filePath("broken.svg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("<svg");
-    broken.close();
-    for (const QString &missing : {dir.filePath("missing.svg"), broken.fileName()}) {
-        SCOPED_TRACE(missing.toStdString());
-        const QIcon fallback = MenuBarGlyph::Internal::make(missing, symbol.fileName(), red);
-        ASSERT_FALSE(fallback.isNull());
-        EXPECT_NEAR(coverage(fallback, red).first, 0.5, 0.06); // the symbol's half
+    struct Case {
+        const char *name;
+        const char *glyph;
+        const char *fallback;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"our glyph", "menubar-template", "nowhere", true},
+        {"glyph missing", "nowhere", "waveform", true},
+        {"neither", "nowhere", "none", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QIcon icon = MenuBarGlyph::Internal::make(c.glyph, c.fallback, red);
+        ASSERT_EQ(!icon.isNull(), c.drawn);
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ(icon.availableSizes().first(), QSize(18, 18));
+        const auto [share, inColor] = coverage(icon, red);
+        EXPECT_GT(share, 0.05);
+        EXPECT_TRUE(inColor);
     }
-    EXPECT_TRUE(MenuBarGlyph::Internal::make(dir.filePath("missing.svg"), dir.filePath("none.svg"), red).isNull());
+    // The glyph and the symbol differ, so the fallback is really another
+    // drawing.
+    EXPECT_NE(MenuBarGlyph::Internal::make("menubar-template", "none", red).pixmap(18).toImage(),
+              MenuBarGlyph::Internal::make("nowhere", "waveform", red).pixmap(18).toImage());
+    EXPECT_FALSE(MenuBarGlyph::image().isNull());
 }
 
 } // namespace

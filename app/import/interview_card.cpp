@@ -1,5 +1,6 @@
 #include "app/import/interview_card.h"
 
+#include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/symbol.h"
 #include "app/design/typeface.h"
@@ -170,11 +171,7 @@ void InterviewCard::paintEvent(QPaintEvent *)
     const bool failed = m_interview.status.kind == InterviewStatus::Case::couldNotTranscribe;
     const Layout l = layout(width());
 
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(card, failed ? Color::needsYouGround() : Color::card());
-    painter.setPen(QPen(Color::hairline(), 1));
-    painter.drawPath(card);
+    CardGround::paint(painter, QRectF(rect()), 12, failed ? Color::needsYouGround() : Color::card());
 
     QPainterPath tilePath;
     tilePath.addRoundedRect(l.tile, 8, 8);

@@ -13,9 +13,9 @@ namespace MenuBarGlyph {
 QIcon image();
 
 namespace Internal {
-// The glyph drawn from `glyphFile`, or from `symbolFile` when that cannot
-// be read, in `color`; a null icon when neither can.
-QIcon make(const QString &glyphFile, const QString &symbolFile, const QColor &color);
+// The symbol `glyph` drawn in `color`, or the symbol `fallback` when the
+// first cannot be read; a null icon when neither can.
+QIcon make(const QString &glyph, const QString &fallback, const QColor &color);
 } // namespace Internal
 
 } // namespace MenuBarGlyph

@@ -1,5 +1,6 @@
 #include "app/import/new_study_view.h"
 
+#include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/ink_label.h"
 #include "app/design/primary_button_style.h"
@@ -90,12 +91,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(card, Color::card());
-        painter.setPen(QPen(Color::hairline(), 1));
-        painter.drawPath(card);
+        CardGround::paint(painter, QRectF(rect()), 10, Color::card());
     }
 };
 
@@ -118,8 +114,9 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addSpacing(18);
+        row->setSpacing(0);
+        // The badge is painted in the first 18 points, 10 before the words.
+        row->addSpacing(28);
         auto *text = new QVBoxLayout;
         text->setSpacing(4);
         text->addWidget(new InkLabel(title, Typeface::system(13, QFont::DemiBold), &Color::ink));

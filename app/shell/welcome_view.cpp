@@ -1,5 +1,6 @@
 #include "app/shell/welcome_view.h"
 
+#include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/ink_label.h"
 #include "app/design/symbol.h"
@@ -23,11 +24,6 @@ namespace velmora {
 namespace {
 
 constexpr int leftWidth = 388;
-
-QRectF inner(const QRect &rect, qreal inset)
-{
-    return QRectF(rect).adjusted(inset, inset, -inset, -inset);
-}
 
 // A flat button that paints its own label; the whole rectangle takes clicks.
 class CardButton : public QAbstractButton {
@@ -92,11 +88,7 @@ void paintNewStudy(QPainter &painter, const QRect &rect)
 
 void paintSample(QPainter &painter, const QRect &rect)
 {
-    QPainterPath card;
-    card.addRoundedRect(inner(rect, 0.5), 12, 12);
-    painter.fillPath(card, Color::card());
-    painter.setPen(QPen(Color::hairline(), 1));
-    painter.drawPath(card);
+    CardGround::paint(painter, QRectF(rect), 12, Color::card());
     const QRectF content = QRectF(rect).adjusted(16, 14, -16, -14);
     const QFont title = Typeface::system(14, QFont::DemiBold);
     const qreal titleHeight = QFontMetricsF(title).height();
@@ -198,6 +190,7 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
 
     m_empty = new InkLabel(ShellTr::tr("Your studies will appear here."), Typeface::system(13), &Color::muted);
     m_empty->setContentsMargins(4, 6, 0, 0);
+    m_empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(m_empty);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -213,6 +206,8 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
     scroll->setWidget(listHolder);
     column->addWidget(scroll, 1);
     m_scroll = scroll;
+    // The flexible space under an empty list.
+    column->addStretch(0);
 
     m_switch = new QCheckBox(ShellTr::tr("Show this window when Velmora opens"));
     m_switch->setFont(Typeface::system(12));
@@ -267,6 +262,11 @@ void WelcomeView::showEvent(QShowEvent *event)
 
 void WelcomeView::paintEvent(QPaintEvent *)
 {
+    // The switch is a standard control: its label takes the view's ink.
+    if (QPalette palette = m_switch->palette(); palette.color(QPalette::WindowText) != Color::ink2()) {
+        palette.setColor(QPalette::WindowText, Color::ink2());
+        m_switch->setPalette(palette);
+    }
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, leftWidth, height()), Color::paper());
     painter.fillRect(QRect(leftWidth, 0, 1, height()), Color::hairline());

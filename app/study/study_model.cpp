@@ -345,7 +345,7 @@ void StudyModel::accept(const QUuid &excerpt)
     const std::optional<InterviewExcerpt> found = locate(excerpt);
     if (!found || !found->excerpt.themeID || !m_file.codebook.theme(*found->excerpt.themeID))
         return;
-    const int version = m_file.codebook.version;
+    const qint64 version = m_file.codebook.version;
     StudyEvent event = researcherEvent(StudyEvent::What::accepted);
     event.excerpts = QList<QUuid>{excerpt};
     event.theme = found->excerpt.themeID;
@@ -363,7 +363,7 @@ void StudyModel::fileUnder(const QUuid &excerpt, const QString &theme)
     const std::optional<Theme> target = m_file.codebook.theme(theme);
     if (!target)
         return;
-    const int version = m_file.codebook.version;
+    const qint64 version = m_file.codebook.version;
     const std::optional<InterviewExcerpt> found = locate(excerpt);
     StudyEvent event = researcherEvent(StudyEvent::What::filed);
     event.excerpts = QList<QUuid>{excerpt};

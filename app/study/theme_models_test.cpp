@@ -121,8 +121,9 @@ TEST_F(StudyModelTest, TheSettingsChooseTheModelAndItsWrapping)
         } else {
             EXPECT_EQ(inner->kind(), c.model == Expect::anthropic ? ProviderKind::anthropic : ProviderKind::otherCompatible);
         }
-        if (*c.modelName)
+        if (*c.modelName) {
             EXPECT_EQ(model->modelName(), QString::fromLatin1(c.modelName));
+        }
     }
     QSettings().clear();
 }

@@ -11,7 +11,7 @@ namespace velmora {
 struct Passage {
     // The code of the person who says it.
     QString participant;
-    int turn = 0;
+    qint64 turn = 0;
     // The turn's start in the recording, in seconds.
     std::optional<double> start;
     QString text;

@@ -22,7 +22,7 @@ Turn turn(int id, SpeakerRole speaker, const QString &text, std::optional<double
     return {id, speaker, text, start, std::nullopt, std::nullopt};
 }
 
-StudyInterview interview(const QString &code, const QList<Turn> &turns, const QMap<int, QString> &persons = {})
+StudyInterview interview(const QString &code, const QList<Turn> &turns, const QMap<qint64, QString> &persons = {})
 {
     return {code, {QStringLiteral("en"), QStringLiteral("How do tenants cope?"), turns}, persons};
 }

@@ -12,7 +12,7 @@ namespace velmora {
 struct StudyInterview {
     QString participant;
     Transcript transcript;
-    QMap<int, QString> persons;
+    QMap<qint64, QString> persons;
 
     bool operator==(const StudyInterview &) const = default;
 };

@@ -125,7 +125,7 @@ namespace {
 // An accepted proposal: its turn, tidied label, the transcript's words and
 // their place in the turn's text, in characters.
 struct PlacedPassage {
-    int turn = 0;
+    qint64 turn = 0;
     QString label;
     QString words;
     TextRange span;
@@ -151,13 +151,13 @@ Suggestions Suggester::assemble(const QList<ProposedCode> &codes, const Transcri
     const QuoteLocator::Index index(transcript);
     const bool transcriptIsCJK = std::any_of(index.turns().begin(), index.turns().end(),
                                              [](const QuoteLocator::Index::FoldedTurn &turn) { return turn.n.isCJK(); });
-    QHash<int, const Turn *> turnsByID;
+    QHash<qint64, const Turn *> turnsByID;
     for (const Turn &turn : transcript.turns)
         if (!turnsByID.contains(turn.id))
             turnsByID.insert(turn.id, &turn);
     QList<PlacedPassage> accepted;
     // The accepted passages of each turn, by their place in `accepted`.
-    QHash<int, QList<qsizetype>> acceptedInTurn;
+    QHash<qint64, QList<qsizetype>> acceptedInTurn;
 
     for (const ProposedCode &proposal : codes) {
         const std::optional<LocatedQuote> located = index.locate(proposal.quote, proposal.turn);

@@ -32,7 +32,7 @@ const Transcript commute = transcript({
 
 // What a test compares of an excerpt.
 struct Placed {
-    int turn;
+    qint64 turn;
     QString code;
     QString quote;
 

@@ -292,14 +292,14 @@ QDPXExport::PlainText QDPXExport::plainText(const Interview &interview)
 }
 
 std::optional<QDPXExport::Position> QDPXExport::position(const Excerpt &excerpt, const Transcript &transcript,
-                                                         const QHash<int, qsizetype> &starts)
+                                                         const QHash<qint64, qsizetype> &starts)
 {
     return Internal::position(excerpt, transcript, TranscriptLayout(transcript), starts);
 }
 
 std::optional<QDPXExport::Position> QDPXExport::Internal::position(const Excerpt &excerpt, const Transcript &transcript,
                                                                    const TranscriptLayout &layout,
-                                                                   const QHash<int, qsizetype> &starts)
+                                                                   const QHash<qint64, qsizetype> &starts)
 {
     const std::optional<Turn> turn = transcript.turn(excerpt.turn);
     const auto start = starts.constFind(excerpt.turn);
@@ -314,7 +314,7 @@ std::optional<QDPXExport::Position> QDPXExport::Internal::position(const Excerpt
     const QString &flat = layout.text();
     const qsizetype first = *start + scalarsBetween(flat, range->start, span->range.start);
     const qsizetype last = std::max(span->range.start, span->range.end - 1);
-    const int endTurn = layout.turn(last).value_or(excerpt.turn);
+    const qint64 endTurn = layout.turn(last).value_or(excerpt.turn);
     const auto endStart = starts.constFind(endTurn);
     const std::optional<TextRange> endRange = layout.range(endTurn);
     if (endStart == starts.cend() || !endRange)

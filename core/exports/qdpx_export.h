@@ -39,7 +39,7 @@ public:
         QList<Excerpt> excerpts;
         // Turn number to the person speaking it: participant codes, and
         // "Interviewer" or "Interviewer 2" for interviewers.
-        QMap<int, QString> persons;
+        QMap<qint64, QString> persons;
         std::optional<Memo> memo;
 
         bool operator==(const Interview &) const = default;
@@ -69,7 +69,7 @@ public:
     struct PlainText {
         QString text;
         // Turn number to the offset, in Unicode scalars, where its words begin.
-        QHash<int, qsizetype> starts;
+        QHash<qint64, qsizetype> starts;
 
         bool operator==(const PlainText &) const = default;
     };
@@ -90,11 +90,11 @@ public:
     // Where the excerpt stands in the source; the whole turn when its quote
     // is no longer found there; absent when its turn is missing.
     static std::optional<Position> position(const Excerpt &excerpt, const Transcript &transcript,
-                                            const QHash<int, qsizetype> &starts);
+                                            const QHash<qint64, qsizetype> &starts);
 
     struct Internal {
         static std::optional<Position> position(const Excerpt &excerpt, const Transcript &transcript,
-                                                const TranscriptLayout &layout, const QHash<int, qsizetype> &starts);
+                                                const TranscriptLayout &layout, const QHash<qint64, qsizetype> &starts);
     };
 };
 

@@ -69,9 +69,11 @@ ModelReply AnthropicThemeModel::answer(const ModelRequest &request) const
     const QJsonObject reply =
         m_transport->postJSON(appendingPathComponent(base(), QStringLiteral("messages")), callHeaders, body(request));
 
+    // After a fallback on the server the reply names the model that
+    // answered, and its usage counts that model's tokens.
     std::optional<double> cost;
     if (const std::optional<QJsonObject> usage = lenient::object(reply, QStringLiteral("usage")))
-        cost = Prices::anthropic(m_model, *usage);
+        cost = Prices::anthropic(lenient::text(reply, QStringLiteral("model")).value_or(m_model), *usage);
 
     if (lenient::text(reply, QStringLiteral("stop_reason")) == QStringLiteral("refusal")) {
         QString note = QStringLiteral("declined");
@@ -94,7 +96,10 @@ ModelReply AnthropicThemeModel::answer(const ModelRequest &request) const
 
 QStringList AnthropicThemeModel::listModels() const
 {
-    return lenient::dataIds(m_transport->getJSON(appendingPathComponent(base(), QStringLiteral("models")), headers()));
+    // Without a limit the list stops at 20 models.
+    QUrl url = appendingPathComponent(base(), QStringLiteral("models"));
+    url.setQuery(QStringLiteral("limit=1000"));
+    return lenient::dataIds(m_transport->getJSON(url, headers()));
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace velmora {
 
@@ -8,7 +9,7 @@ namespace velmora {
 struct GeneratedExcerpt {
     QString code;
     QString quote;
-    int turn = 0;
+    qint64 turn = 0;
 
     bool operator==(const GeneratedExcerpt &) const = default;
 };

@@ -72,6 +72,13 @@ QJsonObject HTTPTransport::decode(const HTTPResponse &response)
         throw ProviderError::notAuthorised();
 
     const QJsonValue error = reply.value(QStringLiteral("error"));
+    // Google answers a key it does not know with 400 and this reason.
+    if (response.status == 400 && error.isObject()) {
+        for (const QJsonValue &detail : error.toObject().value(QStringLiteral("details")).toArray()) {
+            if (detail.toObject().value(QStringLiteral("reason")) == QLatin1String("API_KEY_INVALID"))
+                throw ProviderError::notAuthorised();
+        }
+    }
     if (error.isObject()) {
         const QJsonValue message = error.toObject().value(QStringLiteral("message"));
         if (message.isString())

@@ -108,8 +108,8 @@ static bool isNumber(const QString &character)
 }
 
 // The number characters of `piece` joined, read as a decimal integer of
-// ASCII digits that fits an int.
-static std::optional<int> turnNumber(const QString &piece)
+// ASCII digits that fits a 64-bit integer, as turn numbers do.
+static std::optional<qint64> turnNumber(const QString &piece)
 {
     QString digits;
     for (const QString &character : TextKit::characters(piece)) {
@@ -122,11 +122,12 @@ static std::optional<int> turnNumber(const QString &piece)
     for (QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<int>::max())
+        const int digit = c.unicode() - '0';
+        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
             return std::nullopt;
+        value = value * 10 + digit;
     }
-    return int(value);
+    return value;
 }
 
 QList<ProposedCode> OnDeviceCoder::parsePlainText(const QString &text)
@@ -138,7 +139,7 @@ QList<ProposedCode> OnDeviceCoder::parsePlainText(const QString &text)
             pieces.append(TextKit::trimmed(piece, TextKit::Spaces::spaces));
         if (pieces.size() < 3)
             continue;
-        const std::optional<int> turn = turnNumber(pieces[2]);
+        const std::optional<qint64> turn = turnNumber(pieces[2]);
         if (!turn)
             continue;
         codes.append(ProposedCode{stripped(pieces[0], isListMark), stripped(pieces[1], isQuotationMark), *turn});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace velmora {
 
@@ -12,7 +13,7 @@ class JsonWriter;
 struct ProposedCode {
     QString code;
     QString quote;
-    int turn = 0;
+    qint64 turn = 0;
 
     bool operator==(const ProposedCode &) const = default;
 };

@@ -9,7 +9,7 @@ namespace velmora {
 // The study's themes, with a version that adding, renaming, merging and
 // drafting themes each raise by one.
 struct Codebook {
-    int version = 0;
+    qint64 version = 0;
     QList<Theme> themes;
 
     // The first theme whose id equals `id` exactly, if any.

@@ -13,26 +13,26 @@ namespace velmora {
 struct Excerpt {
     QUuid id;
     // The turn in which the passage begins.
-    int turn = 0;
+    qint64 turn = 0;
     // The short label proposed for it; empty for a passage kept by hand.
     QString code;
     QString quote;
     ExcerptState state = ExcerptState::suggested;
     std::optional<QString> themeID;
-    std::optional<int> codebookVersion;
+    std::optional<qint64> codebookVersion;
     bool confirmed = false;
     std::optional<bool> declined;
     // Where the quote begins in its turn's text, in UTF-16 code units.
-    std::optional<int> at;
-    std::optional<int> endTurn;
+    std::optional<qint64> at;
+    std::optional<qint64> endTurn;
     // The quote before the first correction that changed it.
     std::optional<QString> before;
 
     // The turns the passage covers: turn to endTurn when endTurn lies after
     // turn, else turn alone.
     struct TurnRange {
-        int first;
-        int last;
+        qint64 first;
+        qint64 last;
         bool operator==(const TurnRange &) const = default;
     };
     TurnRange turns() const;

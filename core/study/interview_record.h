@@ -29,7 +29,7 @@ struct InterviewRecord {
     QString sourceName;
     std::optional<QByteArray> sourceBookmark;
     std::optional<double> duration;
-    std::optional<int> speakers;
+    std::optional<qint64> speakers;
     InterviewStatus status;
     std::optional<Transcript> transcript;
     QList<Excerpt> excerpts;

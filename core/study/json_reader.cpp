@@ -141,12 +141,19 @@ bool JsonReader::skipNull()
     return true;
 }
 
+void JsonReader::enter(bool isArray)
+{
+    if (m_levels.size() >= size_t(maxDepth))
+        syntaxError(*this, m_begin, m_pos, "nested too deeply");
+    ++m_pos;
+    m_levels.push_back(Level{isArray, -1, QByteArrayView(), QByteArray()});
+    m_firstInContainer = true;
+}
+
 void JsonReader::beginObject()
 {
     expect(Type::object);
-    ++m_pos;
-    m_levels.push_back(Level{false, -1, QByteArrayView()});
-    m_firstInContainer = true;
+    enter(false);
 }
 
 bool JsonReader::nextKey(QByteArrayView &key)
@@ -171,26 +178,31 @@ bool JsonReader::nextKey(QByteArrayView &key)
         syntaxError(*this, m_begin, m_pos, "expected a key");
     bool plain = true;
     const QByteArrayView raw = scanStringBytes(plain);
+    Level &level = m_levels.back();
     if (plain) {
-        key = raw;
+        level.key = raw;
     } else {
-        decodeEscapes(raw, m_keyScratch);
-        key = m_keyScratch;
+        // Keys are text like any other: bytes that are not UTF-8 make the
+        // file unreadable rather than being dropped or replaced.
+        QByteArray unescaped;
+        decodeEscapes(raw, unescaped);
+        if (!TextKit::decodeUtf8(unescaped))
+            fail(DecodingError::Kind::dataCorrupted, QStringLiteral("The given data was not valid UTF-8 text."));
+        level.ownedKey = std::move(unescaped);
+        level.key = level.ownedKey;
     }
+    key = level.key;
     skipSpace();
     if (m_pos >= m_end || *m_pos != ':')
         syntaxError(*this, m_begin, m_pos, "expected ':'");
     ++m_pos;
-    m_levels.back().key = key;
     return true;
 }
 
 void JsonReader::beginArray()
 {
     expect(Type::array);
-    ++m_pos;
-    m_levels.push_back(Level{true, -1, QByteArrayView()});
-    m_firstInContainer = true;
+    enter(true);
 }
 
 bool JsonReader::nextElement()
@@ -397,30 +409,74 @@ double JsonReader::readDouble()
     return value;
 }
 
-int JsonReader::readInt()
+// The exact value of a JSON number token as a 64-bit integer, or nothing
+// when it has a non-zero fractional part or does not fit. Works on the
+// decimal digits, never through a double, so that no digit is lost and
+// "2.000000000000000000001" is not taken for 2.
+static std::optional<qint64> exactInteger(QByteArrayView token)
+{
+    const char *p = token.data();
+    const char *end = p + token.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    // Significant digits of integer and fraction parts, and the power of ten
+    // that the last of them stands for.
+    QByteArray digits;
+    qint64 exponent = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        digits.append(*p);
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+            digits.append(*p);
+            --exponent;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        qint64 e = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            e = std::min<qint64>(e * 10 + (*p - '0'), qint64(1) << 40); // saturates far beyond any use
+        exponent += negativeExponent ? -e : e;
+    }
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    qsizetype last = digits.size();
+    while (last > first && digits[last - 1] == '0') {
+        --last;
+        ++exponent;
+    }
+    if (first == last)
+        return 0;
+    if (exponent < 0 || (last - first) + exponent > 19)
+        return std::nullopt;
+    // At most 19 digits: the magnitude fits in an unsigned 64-bit integer.
+    quint64 magnitude = 0;
+    for (qsizetype i = first; i < last; ++i)
+        magnitude = magnitude * 10 + quint64(digits[i] - '0');
+    for (qint64 i = 0; i < exponent; ++i)
+        magnitude *= 10;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
+qint64 JsonReader::readInt()
 {
     expect(Type::number);
     bool integral = true;
     const QByteArrayView token = scanNumber(integral);
     m_firstInContainer = false;
-    auto doesNotFit = [&] {
+    const std::optional<qint64> value = exactInteger(token);
+    if (!value)
         fail(DecodingError::Kind::dataCorrupted,
              QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(QString::fromLatin1(token)));
-    };
-    if (integral) {
-        int value = 0;
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (result.ec != std::errc())
-            doesNotFit();
-        return value;
-    }
-    // "3.0" and "3e2" name whole numbers too.
-    double value = 0;
-    std::from_chars(token.data(), token.data() + token.size(), value);
-    if (!std::isfinite(value) || value != std::trunc(value) || value < std::numeric_limits<int>::min()
-        || value > std::numeric_limits<int>::max())
-        doesNotFit();
-    return int(value);
+    return *value;
 }
 
 bool JsonReader::readBool()
@@ -453,43 +509,48 @@ QByteArray JsonReader::readBase64()
     return std::move(decoded.decoded);
 }
 
+// Skips one value of any shape without recursion: the open containers are
+// the reader's own levels, so a failure inside still reports its path.
 void JsonReader::skipValue()
 {
-    switch (peek()) {
-    case Type::null:
-        skipNull();
-        break;
-    case Type::boolean:
-        readBool();
-        break;
-    case Type::number: {
-        bool integral = true;
-        scanNumber(integral);
-        m_firstInContainer = false;
-        break;
-    }
-    case Type::string: {
-        bool plain = true;
-        const QByteArrayView raw = scanStringBytes(plain);
-        if (!plain) {
-            decodeEscapes(raw, m_textScratch);
-            textOf(m_textScratch);
+    const size_t base = m_levels.size();
+    do {
+        if (m_levels.size() > base) {
+            QByteArrayView key;
+            const bool more = m_levels.back().isArray ? nextElement() : nextKey(key);
+            if (!more)
+                continue;
         }
-        break;
-    }
-    case Type::array:
-        beginArray();
-        while (nextElement())
-            skipValue();
-        break;
-    case Type::object: {
-        beginObject();
-        QByteArrayView key;
-        while (nextKey(key))
-            skipValue();
-        break;
-    }
-    }
+        switch (peek()) {
+        case Type::null:
+            skipNull();
+            break;
+        case Type::boolean:
+            readBool();
+            break;
+        case Type::number: {
+            bool integral = true;
+            scanNumber(integral);
+            m_firstInContainer = false;
+            break;
+        }
+        case Type::string: {
+            bool plain = true;
+            const QByteArrayView raw = scanStringBytes(plain);
+            if (!plain) {
+                decodeEscapes(raw, m_textScratch);
+                textOf(m_textScratch);
+            }
+            break;
+        }
+        case Type::array:
+            beginArray();
+            break;
+        case Type::object:
+            beginObject();
+            break;
+        }
+    } while (m_levels.size() > base);
 }
 
 void JsonReader::finish()

@@ -41,7 +41,9 @@ public:
 
     QString readString();
     double readDouble();
-    int readInt();
+    // A whole number written in any form JSON allows ("3", "3.0", "3e2"),
+    // read exactly; anything with a fractional part or beyond 64 bits fails.
+    qint64 readInt();
     bool readBool();
     QUuid readUuid();
     QByteArray readBase64();
@@ -56,16 +58,24 @@ public:
 
     QString path() const;
 
+    // The study's own structure nests fewer than twenty levels; anything
+    // deeper is damage, and the bound keeps every walk of the input shallow.
+    static constexpr int maxDepth = 512;
+
 private:
     struct Level {
         bool isArray;
-        int index;
+        qsizetype index;
+        // A key is a view into the input, or into `ownedKey` when it had to
+        // be unescaped: each level keeps its own, so the path stays valid.
         QByteArrayView key;
+        QByteArray ownedKey;
     };
 
     void skipSpace();
     char next();
     void expect(Type type);
+    void enter(bool isArray);
     [[noreturn]] void mismatch(Type expected);
     QByteArrayView scanNumber(bool &integral);
     QByteArrayView scanStringBytes(bool &plain);
@@ -76,7 +86,6 @@ private:
     const char *m_pos;
     const char *m_end;
     std::vector<Level> m_levels;
-    QByteArray m_keyScratch;
     QByteArray m_textScratch;
     bool m_firstInContainer = false;
 };
@@ -97,7 +106,7 @@ template <typename OnKey> void readObject(JsonReader &r, OnKey &&onKey)
 // beside them, found by argument-dependent lookup.
 inline void decode(JsonReader &r, QString &v) { v = r.readString(); }
 inline void decode(JsonReader &r, double &v) { v = r.readDouble(); }
-inline void decode(JsonReader &r, int &v) { v = r.readInt(); }
+inline void decode(JsonReader &r, qint64 &v) { v = r.readInt(); }
 inline void decode(JsonReader &r, bool &v) { v = r.readBool(); }
 inline void decode(JsonReader &r, QUuid &v) { v = r.readUuid(); }
 inline void decode(JsonReader &r, Date &v) { v = Date{r.readDouble()}; }

@@ -52,6 +52,7 @@ private:
 inline void encode(JsonWriter &w, const QString &v) { w.value(v); }
 inline void encode(JsonWriter &w, double v) { w.value(v); }
 inline void encode(JsonWriter &w, int v) { w.value(v); }
+inline void encode(JsonWriter &w, qint64 v) { w.value(v); }
 inline void encode(JsonWriter &w, bool v) { w.value(v); }
 inline void encode(JsonWriter &w, const QUuid &v) { w.value(v); }
 inline void encode(JsonWriter &w, const Date &v) { w.value(v); }

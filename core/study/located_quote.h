@@ -13,7 +13,7 @@ struct LocatedQuote {
     // Always exact, wrongTurn or near.
     QuoteFinding finding;
     // The id of the turn it stands in.
-    int turn = 0;
+    qint64 turn = 0;
     QString words;
     TextRange range;
 

@@ -120,7 +120,7 @@ bool isGroup(const InterviewRecord &interview)
     return participantCodes(interview).size() > 1;
 }
 
-QString personCode(const InterviewRecord &interview, int turnNumber)
+QString personCode(const InterviewRecord &interview, qint64 turnNumber)
 {
     if (!interview.transcript)
         return interview.code;
@@ -148,14 +148,14 @@ QString person(const InterviewRecord &interview, const Excerpt &excerpt)
     return personCode(interview, excerpt.turn);
 }
 
-QMap<int, QString> persons(const InterviewRecord &interview)
+QMap<qint64, QString> persons(const InterviewRecord &interview)
 {
-    QMap<int, QString> map;
+    QMap<qint64, QString> map;
     if (!interview.people || !interview.transcript)
         return map;
     // A repeated number is decided by its first turn, even one that gives no
     // entry, as Transcript::turn and so personCode read it.
-    QSet<int> seen;
+    QSet<qint64> seen;
     for (const Turn &turn : interview.transcript->turns) {
         if (seen.contains(turn.id))
             continue;

@@ -54,12 +54,12 @@ QStringList participantCodes(const InterviewRecord &interview);
 bool isGroup(const InterviewRecord &interview);
 // Who speaks a turn: the person holding the turn's voice, else "Interviewer"
 // for an interviewer's turn, else the interview's code.
-QString personCode(const InterviewRecord &interview, int turn);
+QString personCode(const InterviewRecord &interview, qint64 turn);
 // Whose passage an excerpt is: the first participant's turn it covers decides.
 QString person(const InterviewRecord &interview, const Excerpt &excerpt);
 // Turn number to person code, for the voiced turns whose voice a person
 // holds. Should a turn number repeat, its first turn decides.
-QMap<int, QString> persons(const InterviewRecord &interview);
+QMap<qint64, QString> persons(const InterviewRecord &interview);
 // The interview as the asking engine reads it; absent without a transcript.
 std::optional<StudyInterview> forAsking(const InterviewRecord &interview);
 

@@ -177,7 +177,7 @@ TEST(PeopleTest, TellsWhoSpeaksATurnAndWhosePassageItIs)
     EXPECT_TRUE(People::persons(noTranscript).isEmpty());
     EXPECT_FALSE(People::forAsking(noTranscript));
 
-    const QMap<int, QString> expected = {{1, "Interviewer"}, {2, "P3a"}, {3, "P3b"}, {7, "P3a"}};
+    const QMap<qint64, QString> expected = {{1, "Interviewer"}, {2, "P3a"}, {3, "P3b"}, {7, "P3a"}};
     EXPECT_EQ(People::persons(r), expected);
     const std::optional<StudyInterview> asking = People::forAsking(r);
     ASSERT_TRUE(asking);
@@ -189,7 +189,7 @@ TEST(PeopleTest, TellsWhoSpeaksATurnAndWhosePassageItIs)
     repeated.transcript = transcriptOf({turn(4, I, std::nullopt), turn(4, P, QStringLiteral("A")),
                                         turn(6, I, QStringLiteral("Q")), turn(6, P, QStringLiteral("B")),
                                         turn(2, P, QStringLiteral("A")), turn(2, P, QStringLiteral("B"))});
-    EXPECT_EQ(People::persons(repeated), (QMap<int, QString>{{2, "P3a"}}));
+    EXPECT_EQ(People::persons(repeated), (QMap<qint64, QString>{{2, "P3a"}}));
     EXPECT_EQ(People::personCode(repeated, 4), QStringLiteral("Interviewer"));
 }
 

@@ -24,12 +24,12 @@ struct QuoteFinding {
 
     Case kind = Case::invented;
     // The turn's id; meaningful for exact, wrongTurn, near and nearOtherTurn.
-    int turn = 0;
+    qint64 turn = 0;
 
-    static QuoteFinding exact(int turn) { return {Case::exact, turn}; }
-    static QuoteFinding wrongTurn(int turn) { return {Case::wrongTurn, turn}; }
-    static QuoteFinding near(int turn) { return {Case::near, turn}; }
-    static QuoteFinding nearOtherTurn(int turn) { return {Case::nearOtherTurn, turn}; }
+    static QuoteFinding exact(qint64 turn) { return {Case::exact, turn}; }
+    static QuoteFinding wrongTurn(qint64 turn) { return {Case::wrongTurn, turn}; }
+    static QuoteFinding near(qint64 turn) { return {Case::near, turn}; }
+    static QuoteFinding nearOtherTurn(qint64 turn) { return {Case::nearOtherTurn, turn}; }
     static QuoteFinding spansTurns() { return {Case::spansTurns, 0}; }
     static QuoteFinding invented() { return {Case::invented, 0}; }
 

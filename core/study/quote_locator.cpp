@@ -52,7 +52,7 @@ QList<int> QuoteLocator::Index::ids(const Normalised &folded) const
     return out;
 }
 
-const QuoteLocator::Index::FoldedTurn *QuoteLocator::Index::firstTurn(int id) const
+const QuoteLocator::Index::FoldedTurn *QuoteLocator::Index::firstTurn(qint64 id) const
 {
     for (const FoldedTurn &turn : m_turns) {
         if (turn.id == id)
@@ -61,13 +61,13 @@ const QuoteLocator::Index::FoldedTurn *QuoteLocator::Index::firstTurn(int id) co
     return nullptr;
 }
 
-QuoteFinding QuoteLocator::Index::find(QStringView quote, int claimedTurn) const
+QuoteFinding QuoteLocator::Index::find(QStringView quote, qint64 claimedTurn) const
 {
     const Normalised folded(quote);
     return find(folded, ids(folded), claimedTurn);
 }
 
-QuoteFinding QuoteLocator::Index::find(const Normalised &quote, const QList<int> &quoteIDs, int claimedTurn) const
+QuoteFinding QuoteLocator::Index::find(const Normalised &quote, const QList<int> &quoteIDs, qint64 claimedTurn) const
 {
     if (quote.text().isEmpty())
         return QuoteFinding::invented();
@@ -102,7 +102,7 @@ QuoteFinding QuoteLocator::Index::find(const Normalised &quote, const QList<int>
     return QuoteFinding::invented();
 }
 
-std::optional<LocatedQuote> QuoteLocator::Index::locate(QStringView quote, int claimedTurn) const
+std::optional<LocatedQuote> QuoteLocator::Index::locate(QStringView quote, qint64 claimedTurn) const
 {
     const Normalised folded(quote);
     const QList<int> quoteIDs = ids(folded);
@@ -130,12 +130,12 @@ std::optional<LocatedQuote> QuoteLocator::Index::locate(QStringView quote, int c
     return LocatedQuote{finding, finding.turn, turn->text.sliced(utf16.start, utf16.length()), *range};
 }
 
-QuoteFinding QuoteLocator::find(QStringView quote, int claimedTurn, const Transcript &transcript)
+QuoteFinding QuoteLocator::find(QStringView quote, qint64 claimedTurn, const Transcript &transcript)
 {
     return Index(transcript).find(quote, claimedTurn);
 }
 
-std::optional<LocatedQuote> QuoteLocator::locate(QStringView quote, int claimedTurn, const Transcript &transcript)
+std::optional<LocatedQuote> QuoteLocator::locate(QStringView quote, qint64 claimedTurn, const Transcript &transcript)
 {
     return Index(transcript).locate(quote, claimedTurn);
 }

@@ -30,7 +30,7 @@ public:
     class Index {
     public:
         struct FoldedTurn {
-            int id = 0;
+            qint64 id = 0;
             Normalised n;
             // Where each unit stands in n.text(), in characters.
             QList<TextRange> units;
@@ -53,16 +53,16 @@ public:
         // appearance.
         const QHash<QString, int> &vocabulary() const { return m_vocabulary; }
 
-        QuoteFinding find(QStringView quote, int claimedTurn) const;
-        std::optional<LocatedQuote> locate(QStringView quote, int claimedTurn) const;
+        QuoteFinding find(QStringView quote, qint64 claimedTurn) const;
+        std::optional<LocatedQuote> locate(QStringView quote, qint64 claimedTurn) const;
 
         // The number of each unit of a folded text; a unit the transcript
         // lacks gets -(k + 1) for its position k, so it matches nothing.
         QList<int> ids(const Normalised &folded) const;
 
     private:
-        QuoteFinding find(const Normalised &quote, const QList<int> &quoteIDs, int claimedTurn) const;
-        const FoldedTurn *firstTurn(int id) const;
+        QuoteFinding find(const Normalised &quote, const QList<int> &quoteIDs, qint64 claimedTurn) const;
+        const FoldedTurn *firstTurn(qint64 id) const;
 
         Transcript m_transcript;
         QList<FoldedTurn> m_turns;
@@ -81,8 +81,8 @@ public:
     };
 
     // Build a throw-away index for one quote.
-    static QuoteFinding find(QStringView quote, int claimedTurn, const Transcript &transcript);
-    static std::optional<LocatedQuote> locate(QStringView quote, int claimedTurn, const Transcript &transcript);
+    static QuoteFinding find(QStringView quote, qint64 claimedTurn, const Transcript &transcript);
+    static std::optional<LocatedQuote> locate(QStringView quote, qint64 claimedTurn, const Transcript &transcript);
 
     // The earliest window of the target, as long as the quote (or the whole
     // target when shorter), that is most alike to the quote. Windows whose

@@ -23,17 +23,17 @@ struct StudyEvent {
     QString who;
     QString what;
     std::optional<QString> name;
-    std::optional<int> codebookVersion;
+    std::optional<qint64> codebookVersion;
     std::optional<QUuid> interview;
-    std::optional<int> turn;
+    std::optional<qint64> turn;
     std::optional<QList<QUuid>> excerpts;
     std::optional<QString> theme;
     std::optional<QString> suggestedTheme;
     std::optional<QString> model;
-    std::optional<int> characters;
+    std::optional<qint64> characters;
     std::optional<bool> answered;
-    std::optional<int> count;
-    std::optional<int> of;
+    std::optional<qint64> count;
+    std::optional<qint64> of;
 
     // Who acted, besides the raw value of a provider kind.
     struct Who {

@@ -21,7 +21,7 @@ namespace velmora {
 // implicitly shared, so a copy (an undo snapshot) costs the same whatever the
 // study's size.
 struct StudyFile {
-    int format = 1;
+    qint64 format = 1;
     QUuid id;
     QString name;
     QString question;

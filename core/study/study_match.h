@@ -16,7 +16,7 @@ struct StudyMatch {
     // study's interviews in order, those without a transcript included).
     int interview = 0;
     // The id of the turn that holds the match.
-    int turn = 0;
+    qint64 turn = 0;
     SpeakerRole speaker = SpeakerRole::participant;
     // The turn's start in seconds, when it has one.
     std::optional<double> start;

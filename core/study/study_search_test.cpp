@@ -23,7 +23,7 @@ Transcript transcriptOf(const QStringList &texts)
 
 struct Hit {
     int interview;
-    int turn;
+    qint64 turn;
     int offset;
     int length;
     bool operator==(const Hit &) const = default;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-std::optional<Turn> Transcript::turn(int id) const
+std::optional<Turn> Transcript::turn(qint64 id) const
 {
     for (const Turn &candidate : turns) {
         if (candidate.id == id)

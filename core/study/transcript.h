@@ -13,7 +13,7 @@ struct Transcript {
     QList<Turn> turns;
 
     // The first turn whose id is `id`, if any.
-    std::optional<Turn> turn(int id) const;
+    std::optional<Turn> turn(qint64 id) const;
 
     bool operator==(const Transcript &) const = default;
 };

@@ -14,7 +14,7 @@ namespace velmora {
 struct Turn {
     // The turn's number within its transcript; excerpts and corrections
     // refer to a turn by it.
-    int id = 0;
+    qint64 id = 0;
     SpeakerRole speaker = SpeakerRole::participant;
     QString text;
     // Seconds from the start of the recording; absent for untimed turns.

@@ -73,7 +73,7 @@ static qsizetype wordCount(QStringView text)
     return TextKit::splitAtWhiteSpace(text).size();
 }
 
-TurnEdit TranscriptEditor::edit(const Transcript &transcript, const QList<Excerpt> &excerpts, int turn,
+TurnEdit TranscriptEditor::edit(const Transcript &transcript, const QList<Excerpt> &excerpts, qint64 turn,
                                 const QString &text)
 {
     TurnEdit unchanged{transcript, excerpts, {}, 0};

@@ -34,7 +34,7 @@ public:
         bool operator==(const Context &) const = default;
     };
 
-    static TurnEdit edit(const Transcript &transcript, const QList<Excerpt> &excerpts, int turn, const QString &text);
+    static TurnEdit edit(const Transcript &transcript, const QList<Excerpt> &excerpts, qint64 turn, const QString &text);
 
     static Stretch changedStretch(QStringView before, QStringView after);
 

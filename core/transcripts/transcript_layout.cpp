@@ -22,7 +22,7 @@ TranscriptLayout::TranscriptLayout(const Transcript &transcript)
     }
 }
 
-std::optional<TextRange> TranscriptLayout::range(int turn) const
+std::optional<TextRange> TranscriptLayout::range(qint64 turn) const
 {
     const auto found = m_index.constFind(turn);
     if (found == m_index.cend())
@@ -65,7 +65,7 @@ std::optional<qsizetype> TranscriptLayout::firstSpanHolding(qsizetype position) 
     return std::nullopt;
 }
 
-std::optional<int> TranscriptLayout::turn(qsizetype position) const
+std::optional<qint64> TranscriptLayout::turn(qsizetype position) const
 {
     const std::optional<qsizetype> at = firstSpanHolding(position);
     if (!at)
@@ -79,17 +79,17 @@ Excerpt TranscriptLayout::place(const Excerpt &excerpt, TextRange range) const
     const std::optional<qsizetype> first = firstSpanHolding(r.start);
     if (!first)
         return excerpt;
-    const int startTurn = m_spans[*first].turn;
+    const qint64 startTurn = m_spans[*first].turn;
     const std::optional<TextRange> startRange = this->range(startTurn);
     if (!startRange)
         return excerpt;
     const std::optional<qsizetype> last = firstSpanHolding(std::max(r.start, r.end - 1));
-    const int endTurn = last ? m_spans[*last].turn : startTurn;
+    const qint64 endTurn = last ? m_spans[*last].turn : startTurn;
 
     Excerpt out = excerpt;
     out.turn = startTurn;
-    out.at = int(r.start - startRange->start);
-    out.endTurn = endTurn != startTurn ? std::optional<int>(endTurn) : std::nullopt;
+    out.at = r.start - startRange->start;
+    out.endTurn = endTurn != startTurn ? std::optional<qint64>(endTurn) : std::nullopt;
     out.quote = words(r);
     return out;
 }

@@ -21,7 +21,7 @@ public:
     // Where one turn's text stands in `text()`; the line feed after it sits
     // at the range's end.
     struct Span {
-        int turn = 0;
+        qint64 turn = 0;
         TextRange range;
         bool operator==(const Span &) const = default;
     };
@@ -48,12 +48,12 @@ public:
     // Absent when the passage's turn is not in the layout.
     std::optional<Place> span(const Excerpt &excerpt) const;
     // The range of a turn's text; for a number that occurs twice, the last.
-    std::optional<TextRange> range(int turn) const;
+    std::optional<TextRange> range(qint64 turn) const;
     // The text in the range, clamped to `text()`.
     QString words(TextRange range) const;
     // The turn of the first span that holds the position, both ends
     // included, so the position of a line feed belongs to the turn before.
-    std::optional<int> turn(qsizetype position) const;
+    std::optional<qint64> turn(qsizetype position) const;
     // The passage moved to a range of `text()`: its turn, offset, end turn
     // and quote; unchanged when the range starts in no turn.
     Excerpt place(const Excerpt &excerpt, TextRange range) const;
@@ -75,7 +75,7 @@ private:
     QString m_text;
     QList<Span> m_spans;
     // Turn number to its last position in m_spans.
-    QHash<int, qsizetype> m_index;
+    QHash<qint64, qsizetype> m_index;
 };
 
 } // namespace velmora

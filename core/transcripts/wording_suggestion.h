@@ -7,7 +7,7 @@ namespace velmora {
 // One proposed change of wording in a turn. Positions count UTF-16 code
 // units of the turn's text.
 struct WordingSuggestion {
-    int turn = 0;
+    qint64 turn = 0;
     int at = 0;
     int length = 0;
     // The text as the turn has it.

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace velmora {
@@ -49,14 +50,33 @@ struct PacketFreer {
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
-// Appends what the resampler gives for `frame` (null flushes it).
+// The longest recording kept. A header can claim any sample rate, and one
+// that claims 1 Hz turns a few seconds of data into days of output; bounding
+// the output, not only its first reservation, keeps memory bounded.
+constexpr size_t maxSamples = size_t(4 * 3600) * DecodedAudio::sampleRate;
+
+[[noreturn]] void tooLong()
+{
+    throw PlatformError(QStringLiteral("the recording is too long or damaged"));
+}
+
+// Appends what the resampler gives for `frame` (null flushes it). Asks for
+// no more than one sample past the bound: the resampler keeps the rest of
+// its input, and one sample over is enough to know the recording is too long.
 void convert(SwrContext *swr, const AVFrame *frame, std::vector<qint16> &out)
 {
     const int in = frame ? frame->nb_samples : 0;
-    const int room = swr_get_out_samples(swr, in);
-    if (room <= 0)
-        return;
     const size_t at = out.size();
+    const size_t left = maxSamples + 1 - std::min(at, maxSamples + 1);
+    const int room = int(std::min<qint64>(swr_get_out_samples(swr, in), qint64(left)));
+    if (room <= 0) {
+        if (left == 0)
+            tooLong();
+        return;
+    }
+    // Grow geometrically but never past the bound.
+    if (at + size_t(room) > out.capacity())
+        out.reserve(std::min(std::max(out.capacity() * 2, at + size_t(room)), maxSamples + 1));
     out.resize(at + size_t(room));
     uint8_t *target = reinterpret_cast<uint8_t *>(out.data() + at);
     const int made = swr_convert(swr, &target, room, frame ? const_cast<const uint8_t **>(frame->extended_data) : nullptr, in);
@@ -65,11 +85,11 @@ void convert(SwrContext *swr, const AVFrame *frame, std::vector<qint16> &out)
         fail(made);
     }
     out.resize(at + size_t(made));
+    if (out.size() > maxSamples)
+        tooLong();
 }
 
-} // namespace
-
-DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(double)> &progress)
+DecodedAudio decodeFile(const QString &path, const std::function<void(double)> &progress)
 {
     av_log_set_level(AV_LOG_QUIET);
 
@@ -116,10 +136,9 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
     DecodedAudio decoded;
     // A container's stated length can be wildly wrong (a damaged header can
     // claim years), so reserve no more than a long interview's worth.
-    constexpr double maxReservedSeconds = 4 * 3600;
     if (duration > 0)
-        decoded.samples.reserve(size_t(std::min(duration, maxReservedSeconds) * DecodedAudio::sampleRate)
-                                + DecodedAudio::sampleRate);
+        decoded.samples.reserve(
+            std::min(size_t(std::min(duration, 4.0 * 3600) * DecodedAudio::sampleRate), maxSamples) + 1);
 
     // A damaged packet (a corrupt frame, a recording cut off inside its last
     // sample) is skipped, as media players do, so that the rest of the
@@ -165,6 +184,19 @@ DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(
     if (damaged && decoded.samples.empty())
         fail(damaged);
     return decoded;
+}
+
+} // namespace
+
+DecodedAudio AudioDecoder::decode(const QString &path, const std::function<void(double)> &progress)
+{
+    try {
+        return decodeFile(path, progress);
+    } catch (const std::bad_alloc &) {
+        // Callers expect only PlatformError; running out of memory here
+        // means a recording far longer than it should be, or a damaged one.
+        tooLong();
+    }
 }
 
 } // namespace velmora

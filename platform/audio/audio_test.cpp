@@ -120,6 +120,31 @@ TEST(AudioDecoder, KeepsWhatDecodesOfADamagedRecording)
     }
 }
 
+TEST(AudioDecoder, OutputIsBoundedAtFourHours)
+{
+    QFile wav(fixture("sentence.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    QByteArray bytes = wav.readAll();
+    ASSERT_EQ(bytes.mid(12, 4), "fmt ");
+    ASSERT_EQ(bytes.mid(22, 2), QByteArray("\x01\x00", 2)) << "a mono fixture";
+    // The same samples under a header claiming 1 Hz: about a billion
+    // samples at 16 kHz.
+    bytes.replace(24, 4, QByteArray("\x01\x00\x00\x00", 4));
+    bytes.replace(28, 4, QByteArray("\x02\x00\x00\x00", 4));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one-hertz.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    try {
+        AudioDecoder::decode(path);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError &error) {
+        EXPECT_EQ(error.description().toStdString(), "the recording is too long or damaged");
+    }
+}
+
 TEST(VoiceActivity, FindsTheSentenceAndNothingInSilenceOrNoise)
 {
     const VoiceActivity::Settings settings;

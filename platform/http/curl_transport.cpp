@@ -142,6 +142,16 @@ CurlTransport::CurlTransport()
 
 HTTPResponse CurlTransport::send(const HTTPRequest &request) const
 {
+    // A line break in a value would end the header early and let the rest
+    // (a key pasted with its line break, or worse) read as headers of its
+    // own; libcurl sends what it is given. The value may be a secret, so
+    // only the header's name is told.
+    for (const auto &[name, value] : request.headers) {
+        if (value.contains('\r') || value.contains('\n') || value.contains('\0'))
+            throw ConnectionError(QStringLiteral("The value of the header \u201c%1\u201d holds a line break or a NUL "
+                                                 "character; the request was not sent.")
+                                      .arg(QString::fromLatin1(name)));
+    }
     HTTPRequest current = request;
     for (int hop = 0;; ++hop) {
         Exchange exchange = perform(current);

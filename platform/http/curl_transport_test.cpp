@@ -142,6 +142,36 @@ TEST_F(CurlTransportTest, NumberThatIsNotFiniteFailsBeforeAnythingIsSent)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(CurlTransportTest, HeaderValueWithALineBreakOrNulIsNeverSent)
+{
+    const QByteArray values[] = {
+        "sk-secret\n",
+        "sk-secret\r\nX-Injected: yes",
+        "sk-secret\r",
+        QByteArray("sk-\0secret", 10),
+    };
+    for (const QByteArray &value : values) {
+        SCOPED_TRACE(QByteArray(value).replace('\0', "\\0").toStdString());
+        const HTTPTransport::Headers headers = {{QStringLiteral("anthropic-version"), QStringLiteral("2023-06-01")},
+                                                {QStringLiteral("x-api-key"), QString::fromUtf8(value)}};
+        for (bool post : {true, false}) {
+            try {
+                if (post)
+                    transport.postJSON(server.url("/v1/messages"), headers, {{"a", 1}});
+                else
+                    transport.getJSON(server.url("/v1/models"), headers);
+                ADD_FAILURE() << "sent";
+            } catch (const ConnectionError &error) {
+                EXPECT_FALSE(error.requestSent());
+                EXPECT_TRUE(error.description().contains(QLatin1String("x-api-key"))) << error.what();
+                EXPECT_FALSE(error.description().contains(QLatin1String("secret"))) << error.what();
+                EXPECT_FALSE(error.description().contains(QLatin1String("Injected"))) << error.what();
+            }
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST(CurlTransport, RefusedConnectionIsAConnectionError)
 {
     CurlTransport transport;

@@ -109,6 +109,13 @@ TEST_F(GoogleExchange, RefusedKeyAndRateLimit)
     server.enqueue(403, R"({"error":{"code":403,"message":"API key not valid."}})");
     EXPECT_EQ(providerFailure([&] { model().answer(sampleRequest(AnswerShape::choice({"yes", "no"}), true)); }),
               ProviderError::notAuthorised());
+    server.enqueue(400, R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT","details":[{"@type":"type.googleapis.com/google.rpc.ErrorInfo","reason":"API_KEY_INVALID","domain":"googleapis.com"}]}})");
+    EXPECT_EQ(providerFailure([&] { model().answer(sampleRequest(AnswerShape::choice({"yes", "no"}), true)); }),
+              ProviderError::notAuthorised());
+    // Another bad request stays what it is.
+    server.enqueue(400, R"({"error":{"code":400,"message":"Invalid JSON payload","status":"INVALID_ARGUMENT","details":[{"reason":"BAD_REQUEST"}]}})");
+    EXPECT_EQ(providerFailure([&] { model().answer(sampleRequest(AnswerShape::choice({"yes", "no"}), true)); }),
+              ProviderError::http(400, QStringLiteral("Invalid JSON payload")));
     server.enqueue(429, R"({"error":{"code":429,"message":"Resource has been exhausted"}})");
     EXPECT_EQ(providerFailure([&] { model().answer(sampleRequest(AnswerShape::choice({"yes", "no"}), true)); }),
               ProviderError::http(429, QStringLiteral("Resource has been exhausted")));

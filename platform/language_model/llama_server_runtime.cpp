@@ -242,7 +242,12 @@ bool LlamaServerRuntime::isAvailable(const HTTPTransport &transport, const QUrl 
     if (!isServerURL(server))
         return false;
     try {
-        return transport.send(get(appendingPathComponent(server, QStringLiteral("health")), healthTimeoutSeconds)).status
+        if (transport.send(get(appendingPathComponent(server, QStringLiteral("health")), healthTimeoutSeconds)).status
+            != 200)
+            return false;
+        // A server started with an API key answers /health freely but every
+        // other call with 401; such a server cannot be used.
+        return transport.send(get(appendingPathComponent(server, QStringLiteral("props")), healthTimeoutSeconds)).status
             == 200;
     } catch (const std::exception &) {
         return false;

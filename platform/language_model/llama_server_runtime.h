@@ -35,9 +35,10 @@ public:
     static QUrl configuredServer();
 
     // The one availability check: the server at `server` answers
-    // GET /health with 200 within a short time. 503 (still loading the
-    // model), a refused connection, a timeout, and an address that is not
-    // an http URL on a loopback address all mean no.
+    // GET /health and then GET /props with 200, each within a short time.
+    // 503 (still loading the model), 401 from /props (a server started
+    // with an API key), a refused connection, a timeout, and an address
+    // that is not an http URL on a loopback address all mean no.
     static bool isAvailable(const HTTPTransport &transport, const QUrl &server);
 
     bool isAvailable() const override;

@@ -35,22 +35,35 @@ protected:
 
 TEST_F(LlamaServer, AvailabilityIsAHealthyAnswer)
 {
+    // What the server answers to /health, and to /props when it is asked.
     const struct {
         const char *name;
         int status;
         const char *body;
+        std::optional<int> propsStatus;
         bool available;
     } cases[] = {
-        {"ready", 200, healthOK, true},
-        {"loading the model", 503, healthLoading, false},
-        {"failing", 500, serverFailure, false},
+        {"ready", 200, healthOK, 200, true},
+        {"started with an API key", 200, healthOK, 401, false},
+        {"loading the model", 503, healthLoading, std::nullopt, false},
+        {"failing", 500, serverFailure, std::nullopt, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const qsizetype before = server.requests().size();
         server.enqueue(c.status, c.body);
+        if (c.propsStatus)
+            server.enqueue(*c.propsStatus, *c.propsStatus == 200 ? propsReply(4096)
+                                                                 : QByteArray(R"({"error":{"code":401,"message":"Invalid API Key","type":"authentication_error"}})"));
         EXPECT_EQ(runtime->isAvailable(), c.available);
-        EXPECT_EQ(server.lastRequest().method, "GET");
-        EXPECT_EQ(server.lastRequest().target, "/health");
+        const auto requests = server.requests().mid(before);
+        ASSERT_EQ(requests.size(), c.propsStatus ? 2 : 1);
+        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].target, "/health");
+        if (c.propsStatus) {
+            EXPECT_EQ(requests[1].method, "GET");
+            EXPECT_EQ(requests[1].target, "/props");
+        }
     }
     const int asked = int(server.requests().size());
 
@@ -74,7 +87,7 @@ TEST_F(LlamaServer, ServerAddressComesFromTheSettings)
     EXPECT_EQ(LlamaServerRuntime::configuredServer(), QUrl(QStringLiteral("http://127.0.0.1:8080")));
     settings.setValue(QLatin1String(LlamaServerRuntime::serverSetting), server.url().toString());
     EXPECT_EQ(LlamaServerRuntime::configuredServer(), server.url());
-    server.enqueue(200, healthOK);
+    enqueueHealthy(server);
     EXPECT_TRUE(LlamaServerRuntime::fromSettings()->isAvailable());
     settings.remove(QLatin1String(LlamaServerRuntime::serverSetting));
 }

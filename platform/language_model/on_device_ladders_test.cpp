@@ -129,8 +129,9 @@ TEST_F(OnDevice, ThemeLadderAsksEachRungAfresh)
     script({failing, failing, failing});
     OnDeviceThemeModel(false, runtime).answer(themeRequest);
 
-    ASSERT_EQ(server.requests().size(), 4);
-    EXPECT_EQ(server.requests().first().target, "/health");
+    ASSERT_EQ(server.requests().size(), 5);
+    EXPECT_EQ(server.requests()[0].target, "/health");
+    EXPECT_EQ(server.requests()[1].target, "/props");
     const auto asked = chats();
     ASSERT_EQ(asked.size(), 3);
     EXPECT_FALSE(permissive(asked[0]));

@@ -72,6 +72,7 @@ QJsonObject json(const char *text)
 void enqueueHealthy(LoopbackHttpServer &server)
 {
     server.enqueue(200, healthOK);
+    server.enqueue(200, propsReply(4096));
 }
 
 } // namespace velmora::testing_support

@@ -38,7 +38,8 @@ QString userMessageOf(const LoopbackHttpServer::Request &request);
 // A JSON object written in a test.
 QJsonObject json(const char *text);
 
-// The server scripted with the health check that starts every theme answer.
+// The server scripted with the availability check (health, then props)
+// that starts every theme answer.
 void enqueueHealthy(LoopbackHttpServer &server);
 
 } // namespace velmora::testing_support
