@@ -53,15 +53,25 @@ void BM_OpenToFirstPaint(benchmark::State &state)
     }
 }
 
+// The study open in its window, shown and laid out.
+struct OpenWindow {
+    QTemporaryDir dir;
+    StudyFile decoded = study();
+    StudyModel model{decoded, dir.filePath(QStringLiteral("study.json")), std::make_shared<bench::StoppedClock>()};
+    StudyWindowView view{model};
+    OpenWindow()
+    {
+        view.resize(1280, 800);
+        view.show();
+        settle();
+    }
+};
+
 void BM_PaletteKeystroke(benchmark::State &state)
 {
-    const StudyFile decoded = study();
-    QTemporaryDir dir;
-    StudyModel model(decoded, dir.filePath(QStringLiteral("study.json")), std::make_shared<bench::StoppedClock>());
-    StudyWindowView view(model);
-    view.resize(1280, 800);
-    view.show();
-    model.setShowPalette(true);
+    OpenWindow open;
+    StudyWindowView &view = open.view;
+    open.model.setShowPalette(true);
     settle();
     QLineEdit *field = view.palette()->field();
     bool typed = false;
@@ -79,14 +89,10 @@ void BM_PaletteKeystroke(benchmark::State &state)
 
 void BM_ProgressRepaint(benchmark::State &state)
 {
-    const StudyFile decoded = study();
-    QTemporaryDir dir;
-    StudyModel model(decoded, dir.filePath(QStringLiteral("study.json")), std::make_shared<bench::StoppedClock>());
-    StudyWindowView view(model);
-    view.resize(1280, 800);
-    view.show();
-    settle();
-    const QUuid first = decoded.interviews[0].id;
+    OpenWindow open;
+    StudyModel &model = open.model;
+    StudyWindowView &view = open.view;
+    const QUuid first = open.decoded.interviews[0].id;
     double progress = 0.1;
     for (auto _ : state) {
         progress = progress >= 0.9 ? 0.1 : progress + 0.01;

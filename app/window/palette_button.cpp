@@ -1,5 +1,6 @@
 #include "app/window/palette_button.h"
 
+#include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/key_cap.h"
 #include "app/design/typeface.h"
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace velmora {
 
@@ -40,12 +40,7 @@ QSize PaletteButton::sizeHint() const
 void PaletteButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, Color::card());
-    painter.setPen(QPen(Color::hairline(), 1));
-    painter.drawPath(shape);
+    CardGround::paint(painter, QRectF(rect()), 8, Color::card());
 }
 
 } // namespace velmora

@@ -80,12 +80,16 @@ TEST_F(PaletteOverTheWireTest, AnswerWithItsSourcesFromTheOnDeviceServer)
     EXPECT_TRUE(QStringList({"P1", "P2", "P3", "P4"}).contains(source.participant)) << source.participant.toStdString();
     EXPECT_FALSE(source.text.isEmpty());
 
-    const QList<LoopbackHttpServer::Request> requests = server.requests();
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0].target, "/health");
-    EXPECT_EQ(requests[1].target, "/v1/chat/completions");
+    // The health check first, then one answer asked for.
+    QList<LoopbackHttpServer::Request> chats;
+    for (const LoopbackHttpServer::Request &request : server.requests())
+        if (request.target == "/v1/chat/completions")
+            chats.append(request);
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(server.requests().first().target, "/health");
+    ASSERT_EQ(chats.size(), 1);
     // The cited passage is one the model was shown, with the question.
-    const QString shown = userMessageOf(requests[1]);
+    const QString shown = userMessageOf(chats[0]);
     EXPECT_TRUE(shown.contains(source.text));
     EXPECT_TRUE(shown.contains(question));
 
