@@ -63,10 +63,5 @@ BENCHMARK_CAPTURE(detect, alike_voices, QStringLiteral("long-alike"))
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    velmora::bench::isolateSettings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::run(argc, argv);
 }

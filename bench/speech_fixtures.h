@@ -12,10 +12,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace velmora::bench {
 
@@ -40,6 +43,37 @@ inline QString longRecording(const QString &kind)
     return folder;
 }
 
+// The interview-shaped set: one folder per recording, named after its shape
+// and draw ("interview-1", "male-2", ...), each with dialogue.wav, truth.tsv,
+// script.txt and voices (the number of voices).
+inline QString interviewSet()
+{
+    const QByteArray base = qgetenv("VELMORA_BENCH_DATA");
+    const QString folder = QDir(base.isEmpty() ? QStringLiteral("/tmp/velmora-bench") : QString::fromLocal8Bit(base))
+                               .filePath(QStringLiteral("interview-set"));
+    const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../scripts/make-speech-fixtures"));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Makes only the recordings that are missing.
+    make.start(QStringLiteral("bash"), {script, QStringLiteral("set"), folder});
+    if (!make.waitForFinished(-1) || make.exitCode() != 0) {
+        std::fprintf(stderr, "make-speech-fixtures failed\n");
+        std::exit(1);
+    }
+    return folder;
+}
+
+inline QStringList interviewShapes()
+{
+    QStringList shapes;
+    const QDir set(interviewSet());
+    for (const QString &name : set.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (QFileInfo::exists(set.filePath(name + QStringLiteral("/voices"))))
+            shapes.append(name);
+    }
+    return shapes;
+}
+
 inline double peakMegabytes()
 {
     rusage usage{};
@@ -54,6 +88,23 @@ inline void isolateSettings()
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+}
+
+// A speech benchmark's main: `registerMore` may add benchmarks once the
+// arguments are read, `after` runs once they have all run.
+inline int run(int argc, char **argv, const std::function<void()> &registerMore = {},
+               const std::function<void()> &after = {})
+{
+    QCoreApplication app(argc, argv);
+    isolateSettings();
+    benchmark::Initialize(&argc, argv);
+    if (registerMore)
+        registerMore();
+    benchmark::RunSpecifiedBenchmarks();
+    if (after)
+        after();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace velmora::bench

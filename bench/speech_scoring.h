@@ -64,11 +64,18 @@ inline std::vector<LabelledSpan> readTruth(const QString &path, QString *text = 
     return spans;
 }
 
-// (miss + false alarm + confusion) / scored reference speech, with the best
-// one-to-one mapping of reference to found labels. Frames within `collar`
-// seconds of a reference boundary are not scored.
-inline double diarizationErrorRate(const std::vector<LabelledSpan> &reference, const std::vector<LabelledSpan> &found,
-                                   double collar)
+// Frames of diarization error (miss + false alarm + confusion) and frames of
+// scored reference speech, with the best one-to-one mapping of reference to
+// found labels. Frames within `collar` seconds of a reference boundary are
+// not scored.
+struct DiarizationErrors {
+    int errors = 0;
+    int speech = 0;
+    double rate() const { return speech == 0 ? 0 : double(errors) / speech; }
+};
+
+inline DiarizationErrors diarizationErrors(const std::vector<LabelledSpan> &reference,
+                                           const std::vector<LabelledSpan> &found, double collar)
 {
     double last = 0;
     for (const auto &s : reference)
@@ -134,7 +141,35 @@ inline double diarizationErrorRate(const std::vector<LabelledSpan> &reference, c
         for (int j = 0; j < h; ++j)
             both += overlap[i][j];
     const int confusion = both - bestMatched;
-    return speech == 0 ? 0 : double(miss + falseAlarm + confusion) / speech;
+    return {miss + falseAlarm + confusion, speech};
+}
+
+inline double diarizationErrorRate(const std::vector<LabelledSpan> &reference, const std::vector<LabelledSpan> &found,
+                                   double collar)
+{
+    return diarizationErrors(reference, found, collar).rate();
+}
+
+// The share of the reference speech that no found span covers, collar-free.
+inline double missedSpeech(const std::vector<LabelledSpan> &reference, const std::vector<LabelledSpan> &found)
+{
+    double last = 0;
+    for (const auto &s : reference)
+        last = std::max(last, s.end);
+    const int frames = int(std::ceil(last * 100)) + 1;
+    std::vector<bool> covered(frames, false);
+    for (const auto &s : found) {
+        for (int f = std::max(0, int(std::lround(s.start * 100))); f < std::min(frames, int(std::lround(s.end * 100))); ++f)
+            covered[f] = true;
+    }
+    int speech = 0, missed = 0;
+    for (const auto &s : reference) {
+        for (int f = int(std::lround(s.start * 100)); f < std::min(frames, int(std::lround(s.end * 100))); ++f) {
+            ++speech;
+            missed += covered[f] ? 0 : 1;
+        }
+    }
+    return speech == 0 ? 0 : double(missed) / speech;
 }
 
 } // namespace velmora::scoring

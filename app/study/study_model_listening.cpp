@@ -22,8 +22,10 @@ void StudyModel::heard(const QUuid &interview, double from, double to, bool reac
     Listening listening = found->listening.value_or(Listening{});
 
     // A playback position past the end of a recording of known length
-    // would only grow the bitmap with buckets no one can hear.
-    if (duration && std::isfinite(*duration))
+    // would only grow the bitmap with buckets no one can hear. An end that
+    // is not finite is left alone, so that the stretch marks nothing rather
+    // than everything up to the end.
+    if (duration && std::isfinite(*duration) && std::isfinite(to))
         to = std::min(to, *duration);
     listening.hear(from, to);
 

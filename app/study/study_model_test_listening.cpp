@@ -22,6 +22,7 @@ static StudyFile hundredSeconds()
 TEST_F(StudyModelTest, HearingMarksTheBucketsOfAStretchWithoutAStepOrAnEvent)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char *name;
         std::optional<double> duration;
@@ -31,6 +32,7 @@ TEST_F(StudyModelTest, HearingMarksTheBucketsOfAStretchWithoutAStepOrAnEvent)
         {"an empty stretch", 100, 10, 10, std::nullopt},
         {"a stretch from before the start", 100, -1, 10, std::nullopt},
         {"a stretch not a number", 100, nan, 10, std::nullopt},
+        {"a stretch without a finite end", 100, 0, inf, std::nullopt},
         {"0 to 10 marks buckets 0 and 1", 100, 0, 10, QByteArray(1, '\x03')},
         {"7 to 12 marks buckets 1 and 2", 100, 7, 12, QByteArray(1, '\x06')},
         {"past the end stops at the last bucket", 100, 95, 1e9, QByteArray("\x00\x00\x08", 3)},

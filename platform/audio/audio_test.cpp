@@ -163,6 +163,69 @@ TEST(VoiceActivity, FindsTheSentenceAndNothingInSilenceOrNoise)
     EXPECT_TRUE(VoiceActivity::regions({}, settings).empty());
 }
 
+// Frame energies of talk: stretches of speech at 70 dB, each rising from and
+// falling back to the floor over eight frames, between pauses at the floor.
+struct Talk {
+    std::vector<float> energies;
+    std::vector<VoiceActivity::Region> speech; // where the energy is above the floor
+};
+
+void addSpeech(Talk &talk, int frames)
+{
+    const int first = int(talk.energies.size());
+    const float floor = talk.energies.empty() ? 10.f : talk.energies.back();
+    for (int i = 0; i < frames; ++i) {
+        const int edge = std::min(i, frames - 1 - i);
+        talk.energies.push_back(edge < 8 ? floor + (70.f - floor) * float(edge + 1) / 9.f : 70.f);
+    }
+    talk.speech.push_back({first, first + frames});
+}
+
+void addPause(Talk &talk, int frames, float level)
+{
+    // A little unevenness, as a room's noise has.
+    for (int i = 0; i < frames; ++i)
+        talk.energies.push_back(level + (i % 3 == 0 ? 1.f : 0.f));
+}
+
+TEST(VoiceActivity, FollowsTheSpeechInContinuousTalkAndANoiseFloorThatChanges)
+{
+    // Only the edges' outermost frames, within 6 dB of the floor, may fall
+    // outside.
+    auto expectSpeech = [](const Talk &talk) {
+        VoiceActivity::Settings settings;
+        settings.closeGap = 0.05;
+        settings.pad = 0;
+        const auto found = VoiceActivity::regions(talk.energies, settings);
+        ASSERT_EQ(found.size(), talk.speech.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(found[i].first, talk.speech[i].first, 2);
+            EXPECT_NEAR(found[i].end, talk.speech[i].end, 2);
+        }
+    };
+    {
+        SCOPED_TRACE("pauses of 0.2 s in long speech: a tenth of the frames lies inside the speech");
+        Talk talk;
+        addPause(talk, 50, 10);
+        for (int i = 0; i < 12; ++i) {
+            addSpeech(talk, 250 + 17 * i);
+            addPause(talk, 20, 10);
+        }
+        expectSpeech(talk);
+    }
+    {
+        SCOPED_TRACE("the noise rises by 25 dB over 20 s, past where speech started at first");
+        Talk talk;
+        for (int i = 0; i <= 10; ++i) {
+            addPause(talk, 50, 20.f + 2.5f * float(i));
+            addSpeech(talk, 150);
+        }
+        addPause(talk, 50, 45);
+        expectSpeech(talk);
+    }
+}
+
 TEST(VoiceActivity, SplitsLongRegionsAtTheirQuietestFrame)
 {
     std::vector<float> energies(1000, 60.f);

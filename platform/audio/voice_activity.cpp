@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace velmora {
 
@@ -32,25 +33,73 @@ static float percentile(std::vector<float> values, double p)
     return values[at];
 }
 
+std::vector<float> VoiceActivity::noiseFloor(const std::vector<float> &energies, double noiseWindow)
+{
+    const int frames = int(energies.size());
+    // Three frames averaged, so that one quiet frame inside a word (a stop's
+    // closure) does not pass for the room's silence.
+    std::vector<float> smooth(frames);
+    for (int f = 0; f < frames; ++f) {
+        const int a = std::max(0, f - 1), b = std::min(frames, f + 2);
+        float sum = 0;
+        for (int i = a; i < b; ++i)
+            sum += energies[i];
+        smooth[f] = sum / float(b - a);
+    }
+    // Sliding minimum over [f - w, f + w], in linear time with a deque of
+    // candidate frames.
+    const int w = std::max(1, int(std::lround(noiseWindow * framesPerSecond)));
+    std::vector<float> floor(frames);
+    std::deque<int> candidates;
+    int next = 0;
+    for (int f = 0; f < frames; ++f) {
+        for (; next < frames && next <= f + w; ++next) {
+            while (!candidates.empty() && smooth[candidates.back()] >= smooth[next])
+                candidates.pop_back();
+            candidates.push_back(next);
+        }
+        while (candidates.front() < f - w)
+            candidates.pop_front();
+        floor[f] = smooth[candidates.front()];
+    }
+    return floor;
+}
+
+std::vector<float> VoiceActivity::startLevels(const std::vector<float> &energies, const Settings &settings)
+{
+    std::vector<float> levels = noiseFloor(energies, settings.noiseWindow);
+    if (energies.empty())
+        return levels;
+    const float loud = percentile(energies, 0.98);
+    for (float &level : levels)
+        level += float(std::max(settings.floorDb, settings.share * (loud - level)));
+    return levels;
+}
+
 std::vector<VoiceActivity::Region> VoiceActivity::regions(const std::vector<float> &energies, const Settings &settings)
 {
     std::vector<Region> found;
     if (energies.empty())
         return found;
-    const float p10 = percentile(energies, 0.10);
-    const float p98 = percentile(energies, 0.98);
-    const double threshold = p10 + std::max(settings.floorDb, settings.share * (p98 - p10));
+    const std::vector<float> floor = noiseFloor(energies, settings.noiseWindow);
+    const std::vector<float> start = startLevels(energies, settings);
     const int frames = int(energies.size());
+    auto above = [&](int f, bool starting) {
+        return energies[f] > (starting ? start[f] : floor[f] + settings.floorDb);
+    };
 
     for (int f = 0; f < frames;) {
-        if (energies[f] <= threshold) {
+        if (!above(f, true)) {
             ++f;
             continue;
         }
+        int first = f;
+        while (first > 0 && (found.empty() || first > found.back().end) && above(first - 1, false))
+            --first;
         int end = f;
-        while (end < frames && energies[end] > threshold)
+        while (end < frames && above(end, false))
             ++end;
-        found.push_back({f, end});
+        found.push_back({first, end});
         f = end;
     }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -32,10 +33,10 @@ struct TruthSpan {
     QString label;
 };
 
-QList<TruthSpan> truth()
+QList<TruthSpan> truth(const QString &name = QStringLiteral("interview.tsv"))
 {
     QList<TruthSpan> spans;
-    QFile file(fixture(QStringLiteral("interview.tsv")));
+    QFile file(fixture(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
@@ -101,6 +102,90 @@ TEST_F(SpeakerDetection, HearsOneVoiceAsOne)
     EXPECT_EQ(voices, QSet<QString>{QStringLiteral("S1")});
 }
 
+// The label found for each true line, by the middle of the line.
+QStringList labelsAt(const QList<Diarizer::Segment> &segments, const QList<TruthSpan> &lines, double offset = 0)
+{
+    QStringList labels;
+    for (const TruthSpan &line : lines) {
+        const double middle = offset + (line.start + line.end) / 2;
+        QString label;
+        for (const Diarizer::Segment &segment : segments) {
+            if (segment.start <= middle && middle < segment.end)
+                label = segment.speaker;
+        }
+        labels.append(label);
+    }
+    return labels;
+}
+
+TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
+{
+    // Two male voices; the interviewer asks three questions of under two
+    // seconds, 10 dB below the long answers.
+    const QList<TruthSpan> lines = truth(QStringLiteral("interview-male.tsv"));
+    LocalDiarizer diarizer({});
+    diarizer.prepareModels(models, std::nullopt, false);
+    const QList<Diarizer::Segment> segments =
+        diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-male.flac"))));
+    QSet<QString> voices;
+    for (const Diarizer::Segment &segment : segments)
+        voices.insert(segment.speaker);
+    EXPECT_EQ(voices.size(), 2);
+    const QStringList found = labelsAt(segments, lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
+    }
+}
+
+TEST_F(SpeakerDetection, FindsThreeVoicesAndNoMoreThanTheMaximum)
+{
+    // Both interviews one after the other: rms and slt, then kal and rms.
+    DecodedAudio both = AudioDecoder::decode(fixture(QStringLiteral("interview.flac")));
+    const double offset = both.seconds();
+    const DecodedAudio second = AudioDecoder::decode(fixture(QStringLiteral("interview-male.flac")));
+    both.samples.insert(both.samples.end(), second.samples.begin(), second.samples.end());
+    QHash<QString, QString> voiceOf{{QStringLiteral("1A"), QStringLiteral("rms")}, {QStringLiteral("1B"), QStringLiteral("slt")},
+                                    {QStringLiteral("2A"), QStringLiteral("kal")}, {QStringLiteral("2B"), QStringLiteral("rms")}};
+
+    LocalDiarizer counting({});
+    counting.prepareModels(models, std::nullopt, false);
+    const QList<Diarizer::Segment> segments = counting.diarize(both);
+    QStringList found = labelsAt(segments, truth());
+    found += labelsAt(segments, truth(QStringLiteral("interview-male.tsv")), offset);
+    QStringList voices;
+    for (const TruthSpan &line : truth())
+        voices.append(voiceOf[QLatin1Char('1') + line.label]);
+    for (const TruthSpan &line : truth(QStringLiteral("interview-male.tsv")))
+        voices.append(voiceOf[QLatin1Char('2') + line.label]);
+    // One label per voice, and one voice per label.
+    QHash<QString, QSet<QString>> labelsOfVoice, voicesOfLabel;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        labelsOfVoice[voices[i]].insert(found[i]);
+        voicesOfLabel[found[i]].insert(voices[i]);
+    }
+    EXPECT_EQ(voicesOfLabel.size(), 3);
+    for (auto it = labelsOfVoice.begin(); it != labelsOfVoice.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+
+    // With at most two voices allowed, two is what comes out.
+    QFile json(models + QStringLiteral("/diarizer.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QByteArray text = json.readAll().replace("\"maxSpeakers\": 8", "\"maxSpeakers\": 2");
+    json.close();
+    QTemporaryDir two;
+    QFile limited(two.filePath(QStringLiteral("diarizer.json")));
+    ASSERT_TRUE(limited.open(QIODevice::WriteOnly));
+    limited.write(text);
+    limited.close();
+    LocalDiarizer capped({});
+    capped.prepareModels(two.path(), std::nullopt, false);
+    QSet<QString> labels;
+    for (const Diarizer::Segment &segment : capped.diarize(both))
+        labels.insert(segment.speaker);
+    EXPECT_EQ(labels, (QSet<QString>{QStringLiteral("S1"), QStringLiteral("S2")}));
+}
+
 TEST_F(SpeakerDetection, SilenceAndNoiseHaveNoVoices)
 {
     for (const char *file : {"silence.wav", "noise.wav"}) {
@@ -118,8 +203,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"another revision", "{\"revision\":2}", "another engine revision"},
-        {"a section missing", "{\"revision\":1}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":1}", "another engine revision"},
+        {"a section missing", "{\"revision\":2}", "\"features\" is missing"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,7 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     const Section vad(path, root, "voiceActivity");
     p.voiceActivity.floorDb = vad.number("floorDb", 0, 60);
     p.voiceActivity.share = vad.number("share", 0, 1);
+    p.voiceActivity.noiseWindowSeconds = vad.number("noiseWindowSeconds", 0.1, 60);
     p.voiceActivity.closeGapSeconds = vad.number("closeGapSeconds", 0, 10);
     p.voiceActivity.minBurstSeconds = vad.number("minBurstSeconds", 0, 10);
     p.voiceActivity.padSeconds = vad.number("padSeconds", 0, 10);
@@ -93,10 +94,13 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.embedding.minSpeechSeconds = embedding.number("minSpeechSeconds", 0.05, p.embedding.windowSeconds);
 
     const Section clustering(path, root, "clustering");
-    p.clustering.oneVoiceSilhouette = clustering.number("oneVoiceSilhouette", -1, 1);
-    p.clustering.threshold = clustering.number("threshold", 0, 2);
     p.clustering.maxSpeakers = clustering.integer("maxSpeakers", 1, 100);
+    p.clustering.initialClusters = clustering.integer("initialClusters", p.clustering.maxSpeakers, 1000);
+    p.clustering.separation = clustering.number("separation", 0, 1000);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);
+    p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
+    p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);
+    p.clustering.maxTrainingFrames = clustering.integer("maxTrainingFrames", 100, 10000000);
 
     const Section reseg(path, root, "resegmentation");
     p.resegmentation.components = reseg.integer("components", 1, 64);

@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 1;
+    static constexpr int revision = 2;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -25,6 +25,7 @@ struct DiarizerParameters {
     struct VoiceActivity {
         double floorDb = 6;
         double share = 0.30;
+        double noiseWindowSeconds = 3;
         double closeGapSeconds = 0.30;
         double minBurstSeconds = 0.15;
         double padSeconds = 0.10;
@@ -39,13 +40,24 @@ struct DiarizerParameters {
     } embedding;
 
     struct Clustering {
-        // Below this silhouette of the best split into two, there is one voice.
-        double oneVoiceSilhouette = 0.28;
-        // Clusters merge while their average cosine distance is at most this.
-        double threshold = 1.0;
+        // Without a number of voices, the windows are first cut into this
+        // many clusters, more than there are voices, and the clusters then
+        // merge while two of them are too alike to be two voices.
+        int initialClusters = 10;
+        // Two voices stay apart when their models tell their frames apart by
+        // at least this much: the mean log-likelihood each gives its own
+        // frames over the other's, summed both ways, in nats per frame, on
+        // frames the models were not trained on.
+        double separation = 9;
         int maxSpeakers = 8;
-        // A voice with less speech folds into the nearest one.
-        double minSpeakerSeconds = 6;
+        // A voice has at least this much speech and this share of all of it;
+        // a smaller one joins the voice nearest to it.
+        double minSpeakerSeconds = 3;
+        double minSpeakerShare = 0.02;
+        // Only runs of a voice at least this long count towards its speech.
+        double minTurnSeconds = 1.0;
+        // Frames per voice the separation models are trained on, at most.
+        int maxTrainingFrames = 4000;
         bool operator==(const Clustering &) const = default;
     } clustering;
 

@@ -30,6 +30,7 @@ struct Speech {
     std::vector<int> frames;      // speech frame numbers, ascending
     std::vector<int> regionStart; // per region: the index of its first speech frame
     std::vector<float> features;  // frames.size() x dims
+    std::vector<bool> voiced;     // per speech frame: loud enough to start speech
     int dims = 0;
 
     int count() const { return int(frames.size()); }
@@ -47,13 +48,16 @@ Speech findSpeech(const DecodedAudio &audio, const DiarizerParameters &p)
     Speech s;
     const std::vector<float> energies = VoiceActivity::frameEnergies(audio.samples);
     const VoiceActivity::Settings settings{p.voiceActivity.floorDb, p.voiceActivity.share,
-                                           p.voiceActivity.closeGapSeconds, p.voiceActivity.minBurstSeconds,
+                                           p.voiceActivity.noiseWindowSeconds, p.voiceActivity.closeGapSeconds, p.voiceActivity.minBurstSeconds,
                                            p.voiceActivity.padSeconds};
     s.regions = VoiceActivity::regions(energies, settings);
+    const std::vector<float> start = VoiceActivity::startLevels(energies, settings);
     for (const VoiceActivity::Region &r : s.regions) {
         s.regionStart.push_back(s.count());
-        for (int f = r.first; f < r.end; ++f)
+        for (int f = r.first; f < r.end; ++f) {
             s.frames.push_back(f);
+            s.voiced.push_back(energies[f] > start[f]);
+        }
     }
     Mfcc mfcc(p.features);
     const int all = mfcc.cepstra();
@@ -160,38 +164,6 @@ std::vector<float> cosineDistances(const std::vector<float> &vectors, int n, int
     return d;
 }
 
-double silhouette(const std::vector<float> &d, const std::vector<int> &labels, int n)
-{
-    int clusters = 0;
-    for (int l : labels)
-        clusters = std::max(clusters, l + 1);
-    if (clusters < 2)
-        return 0;
-    std::vector<int> size(clusters, 0);
-    for (int l : labels)
-        ++size[l];
-    double total = 0;
-    std::vector<double> sum(clusters);
-    for (int i = 0; i < n; ++i) {
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (int j = 0; j < n; ++j)
-            sum[labels[j]] += d[size_t(i) * n + j];
-        const int own = labels[i];
-        if (size[own] < 2)
-            continue;
-        const double a = sum[own] / (size[own] - 1);
-        double b = std::numeric_limits<double>::infinity();
-        for (int c = 0; c < clusters; ++c) {
-            if (c != own && size[c] > 0)
-                b = std::min(b, sum[c] / size[c]);
-        }
-        const double top = std::max(a, b);
-        if (top > 0)
-            total += (b - a) / top;
-    }
-    return total / n;
-}
-
 // Each speech frame takes the label of the window whose centre is nearest.
 std::vector<int> frameLabels(const Speech &s, const std::vector<Window> &windows, const std::vector<int> &labels)
 {
@@ -206,57 +178,16 @@ std::vector<int> frameLabels(const Speech &s, const std::vector<Window> &windows
     return out;
 }
 
-// Folds voices with too little speech into the nearest other voice (by the
-// mean of their window vectors), smallest first.
-void foldSmallVoices(std::vector<int> &windowLabels, std::vector<int> &labels, const std::vector<float> &vectors,
-                     int width, int minFrames)
+// The speech frames of each label, ascending.
+std::vector<std::vector<int>> membersOf(const std::vector<int> &labels)
 {
-    for (;;) {
-        int clusters = 0;
-        for (int l : labels)
-            clusters = std::max(clusters, l + 1);
-        std::vector<int> frames(clusters, 0);
-        for (int l : labels)
-            ++frames[l];
-        std::vector<int> live;
-        for (int c = 0; c < clusters; ++c) {
-            if (frames[c] > 0)
-                live.push_back(c);
-        }
-        if (live.size() < 2)
-            return;
-        const int smallest = *std::min_element(live.begin(), live.end(), [&](int a, int b) { return frames[a] < frames[b]; });
-        if (frames[smallest] >= minFrames)
-            return;
-        std::vector<std::vector<double>> centroid(clusters, std::vector<double>(width, 0));
-        for (size_t w = 0; w < windowLabels.size(); ++w) {
-            for (int d = 0; d < width; ++d)
-                centroid[windowLabels[w]][d] += vectors[w * width + d];
-        }
-        auto cosine = [&](int a, int b) {
-            double dot = 0, na = 0, nb = 0;
-            for (int d = 0; d < width; ++d) {
-                dot += centroid[a][d] * centroid[b][d];
-                na += centroid[a][d] * centroid[a][d];
-                nb += centroid[b][d] * centroid[b][d];
-            }
-            return 1 - dot / std::max(1e-12, std::sqrt(na * nb));
-        };
-        int target = -1;
-        double best = std::numeric_limits<double>::infinity();
-        for (int c : live) {
-            if (c != smallest && cosine(smallest, c) < best) {
-                best = cosine(smallest, c);
-                target = c;
-            }
-        }
-        for (int &l : windowLabels)
-            if (l == smallest)
-                l = target;
-        for (int &l : labels)
-            if (l == smallest)
-                l = target;
-    }
+    int clusters = 0;
+    for (int l : labels)
+        clusters = std::max(clusters, l + 1);
+    std::vector<std::vector<int>> members(clusters);
+    for (int i = 0; i < int(labels.size()); ++i)
+        members[labels[i]].push_back(i);
+    return members;
 }
 
 // Places every speech frame with the voice whose mixture explains its
@@ -264,12 +195,8 @@ void foldSmallVoices(std::vector<int> &windowLabels, std::vector<int> &labels, c
 void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParameters::Resegmentation &p)
 {
     for (int pass = 0; pass < p.passes; ++pass) {
-        int clusters = 0;
-        for (int l : labels)
-            clusters = std::max(clusters, l + 1);
-        std::vector<std::vector<int>> members(clusters);
-        for (int i = 0; i < s.count(); ++i)
-            members[labels[i]].push_back(i);
+        const std::vector<std::vector<int>> members = membersOf(labels);
+        const int clusters = int(members.size());
         std::vector<int> live;
         for (int c = 0; c < clusters; ++c) {
             if (members[c].size() >= size_t(p.components) * 4)
@@ -314,6 +241,145 @@ void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParamete
             }
             labels[i] = live[best];
         }
+    }
+}
+
+// A voice's model for telling voices apart, trained on every other half
+// second of its speech and judged on the rest, so that a split of one voice
+// gains nothing from the models having learnt the very frames they judge.
+bool heldOut(const Speech &s, int i)
+{
+    return s.voiced[i] && (s.frames[i] / 50) % 2 == 1;
+}
+
+std::vector<double> heldOutScores(const Speech &s, const std::vector<int> &members, const DiarizerParameters &p)
+{
+    std::vector<int> training;
+    // Soft edges and pauses inside the speech say little about the voice
+    // and much about the room: only voiced frames count.
+    for (int i : members) {
+        if (s.voiced[i] && !heldOut(s, i))
+            training.push_back(i);
+    }
+    const int cap = p.clustering.maxTrainingFrames;
+    const size_t stride = std::max<size_t>(1, (training.size() + cap - 1) / cap);
+    std::vector<float> rows;
+    int count = 0;
+    for (size_t k = 0; k < training.size(); k += stride, ++count)
+        rows.insert(rows.end(), s.row(training[k]), s.row(training[k]) + s.dims);
+    const DiagonalGmm gmm(rows, count, s.dims, p.resegmentation.components, p.resegmentation.iterations);
+    std::vector<double> scores(s.count(), 0);
+    for (int i = 0; i < s.count(); ++i) {
+        if (heldOut(s, i))
+            scores[i] = gmm.logLikelihood(s.row(i));
+    }
+    return scores;
+}
+
+// Decides how many voices there are: the clusters merge, the most alike pair
+// first, until every remaining pair is told apart by at least the separation
+// (the mean log-likelihood ratio of each one's held-out frames under its own
+// model against the other's, summed both ways). That measure is per frame, so
+// a voice that speaks little counts as much as one that speaks at length; a
+// cluster with less than the minimum of speech joins its nearest voice
+// whatever the separation. Renumbers `labels` to the surviving voices.
+void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p)
+{
+    std::vector<std::vector<int>> members = membersOf(labels);
+    const int clusters = int(members.size());
+    const int minFrames = std::max(framesOf(p.clustering.minSpeakerSeconds),
+                                   int(std::ceil(p.clustering.minSpeakerShare * s.count())));
+    std::vector<int> live;
+    for (int c = 0; c < clusters; ++c) {
+        if (!members[c].empty())
+            live.push_back(c);
+    }
+    std::vector<std::vector<double>> scores(clusters);
+    for (int c : live)
+        scores[c] = heldOutScores(s, members[c], p);
+    // mean[a][b]: the mean score of a's held-out frames under b's model.
+    std::vector<std::vector<double>> mean(clusters, std::vector<double>(clusters, 0));
+    auto refresh = [&](int a) {
+        for (int b : live) {
+            for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+                double sum = 0;
+                int n = 0;
+                for (int i : members[x]) {
+                    if (heldOut(s, i)) {
+                        sum += scores[y][i];
+                        ++n;
+                    }
+                }
+                mean[x][y] = n > 0 ? sum / n : 0;
+            }
+        }
+    };
+    for (int c : live)
+        refresh(c);
+    auto heldOutCount = [&](int c) {
+        return int(std::count_if(members[c].begin(), members[c].end(), [&](int i) { return heldOut(s, i); }));
+    };
+    auto separation = [&](int a, int b) { return mean[a][a] - mean[a][b] + mean[b][b] - mean[b][a]; };
+
+    // A voice is heard in stretches: frames of a cluster in runs shorter
+    // than a second (the ends of sentences, say) do not make it a voice.
+    const int minRun = framesOf(p.clustering.minTurnSeconds);
+    auto sustained = [&]() {
+        std::vector<int> frames(clusters, 0);
+        for (size_t r = 0; r < s.regions.size(); ++r) {
+            const int from = s.regionStart[r];
+            const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+            for (int i = from; i < to;) {
+                int j = i;
+                while (j < to && labels[j] == labels[i])
+                    ++j;
+                if (j - i >= minRun)
+                    frames[labels[i]] += j - i;
+                i = j;
+            }
+        }
+        return frames;
+    };
+    while (live.size() > 1) {
+        const std::vector<int> heard = sustained();
+        int smallest = live.front();
+        for (int c : live) {
+            if (heard[c] < heard[smallest])
+                smallest = c;
+        }
+        const bool tooSmall = heard[smallest] < minFrames || heldOutCount(smallest) == 0;
+        const bool tooMany = int(live.size()) > p.clustering.maxSpeakers;
+        int keep = -1, gone = -1;
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t x = 0; x < live.size(); ++x) {
+            for (size_t y = x + 1; y < live.size(); ++y) {
+                const int a = live[x], b = live[y];
+                if (tooSmall && a != smallest && b != smallest)
+                    continue;
+                const double d = separation(a, b);
+                if (d < best) {
+                    best = d;
+                    keep = a;
+                    gone = b;
+                }
+            }
+        }
+        if (!tooSmall && !tooMany && best >= p.clustering.separation)
+            break;
+        members[keep].insert(members[keep].end(), members[gone].begin(), members[gone].end());
+        std::sort(members[keep].begin(), members[keep].end());
+        members[gone].clear();
+        scores[gone].clear();
+        for (int &l : labels)
+            if (l == gone)
+                l = keep;
+        live.erase(std::find(live.begin(), live.end(), gone));
+        scores[keep] = heldOutScores(s, members[keep], p);
+        refresh(keep);
+    }
+    for (size_t k = 0; k < live.size(); ++k) {
+        for (int i : members[live[k]])
+            labels[i] = int(k);
     }
 }
 
@@ -414,12 +480,13 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
             windowLabels = AverageLinkage::cut(merges, n, -1, std::max(1, *k), std::max(1, *k));
             labels = frameLabels(speech, windows, windowLabels);
         } else {
-            const std::vector<int> two = AverageLinkage::cut(merges, n, -1, 2, 2);
-            if (silhouette(distances, two, n) >= p.clustering.oneVoiceSilhouette) {
-                windowLabels = AverageLinkage::cut(merges, n, p.clustering.threshold, 1, p.clustering.maxSpeakers);
-                labels = frameLabels(speech, windows, windowLabels);
-                foldSmallVoices(windowLabels, labels, vectors, width, framesOf(p.clustering.minSpeakerSeconds));
-            }
+            // More clusters than voices, refined frame by frame, then merged
+            // down to the voices that are told apart.
+            const int start = std::min(n, p.clustering.initialClusters);
+            windowLabels = AverageLinkage::cut(merges, n, -1, start, start);
+            labels = frameLabels(speech, windows, windowLabels);
+            resegment(speech, labels, p.resegmentation);
+            mergeAlikeVoices(speech, labels, p);
         }
         report(0.6);
         resegment(speech, labels, p.resegmentation);

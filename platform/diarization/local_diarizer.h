@@ -12,10 +12,12 @@ struct DecodedAudio;
 
 // Our own speaker diarization, without trained weights: voice activity,
 // MFCC features, a voice vector (mean and spread of the cepstra) for every
-// 1.5 s window, average-linkage clustering of the windows (to an exact number
-// of voices, or by a silhouette test for one voice and a distance threshold),
-// then each voice modelled by a Gaussian mixture to place the boundaries
-// frame by frame. Deterministic: the same recording gives the same spans.
+// 1.5 s window, average-linkage clustering of the windows, then each voice
+// modelled by a Gaussian mixture to place the boundaries frame by frame.
+// Given the number of voices, the windows are cut into that many clusters.
+// Otherwise they are cut into more clusters than there can be voices, and
+// the re-segmented clusters merge while their models cannot tell their
+// speech apart. Deterministic: the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
 public:
     explicit LocalDiarizer(const DiarizerConfig &config) : m_config(config) {}

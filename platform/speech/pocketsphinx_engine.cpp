@@ -6,6 +6,7 @@
 #include "core/transcripts/speech_recognizer.h"
 #include "platform/audio/audio_decoder.h"
 #include "platform/audio/voice_activity.h"
+#include "platform/speech/english_question.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +26,9 @@ namespace velmora {
 
 namespace {
 
-// Utterances: pauses up to 0.4 s stay inside one, 0.2 s of context on both
-// sides, and at most 15 s each, since the decoder's lattice grows with length.
-constexpr VoiceActivity::Settings utteranceSettings{6, 0.30, 0.40, 0.15, 0.20};
+// At most 15 s an utterance, since the decoder's lattice grows with length.
+constexpr VoiceActivity::Settings utteranceSettings{
+    .floorDb = 6, .share = 0.30, .noiseWindow = 3, .closeGap = 0.40, .minBurst = 0.15, .pad = 0.20};
 constexpr int maxUtteranceFrames = 1500;
 
 struct ModelFiles {
@@ -70,7 +71,7 @@ private:
 
 class PocketsphinxRecognizer : public SpeechRecognizer {
 public:
-    explicit PocketsphinxRecognizer(const ModelFiles &files)
+    PocketsphinxRecognizer(const ModelFiles &files, bool english) : m_english(english)
     {
         m_arguments = {
             "-hmm", files.acoustic.toStdString(),
@@ -141,6 +142,13 @@ public:
         // An utterance without words is noise the decoder heard as silence.
         if (result.runs.isEmpty())
             return {};
+        if (m_english) {
+            QStringList words;
+            for (const SpeechRun &run : result.runs)
+                words.append(run.text.trimmed());
+            if (EnglishQuestion::reads(words))
+                result.runs.last().text += QLatin1Char('?');
+        }
         return {result};
     }
 
@@ -150,6 +158,7 @@ private:
     cmd_ln_t *m_config = nullptr;
     ps_decoder_t *m_decoder = nullptr;
     int m_framesPerSecond = 100;
+    bool m_english = false;
 };
 
 void silenceLogging()
@@ -199,18 +208,29 @@ void PocketsphinxEngine::installAssets(const QString &locale) const
     SpeechLocaleReservations().reserve(locale);
 }
 
+std::vector<VoiceActivity::Region> PocketsphinxEngine::utterances(const DecodedAudio &audio)
+{
+    const std::vector<float> energies = VoiceActivity::frameEnergies(audio.samples);
+    return VoiceActivity::limitLength(VoiceActivity::regions(energies, utteranceSettings), energies,
+                                      maxUtteranceFrames);
+}
+
+std::unique_ptr<SpeechInput> PocketsphinxEngine::input(DecodedAudio audio, std::vector<VoiceActivity::Region> utterances)
+{
+    return std::make_unique<PocketsphinxInput>(std::move(audio), std::move(utterances));
+}
+
 std::unique_ptr<SpeechInput> PocketsphinxEngine::open(const QString &path) const
 {
     DecodedAudio audio = AudioDecoder::decode(path);
-    const std::vector<float> energies = VoiceActivity::frameEnergies(audio.samples);
-    std::vector<VoiceActivity::Region> utterances = VoiceActivity::limitLength(
-        VoiceActivity::regions(energies, utteranceSettings), energies, maxUtteranceFrames);
-    return std::make_unique<PocketsphinxInput>(std::move(audio), std::move(utterances));
+    std::vector<VoiceActivity::Region> cut = utterances(audio);
+    return input(std::move(audio), std::move(cut));
 }
 
 std::unique_ptr<SpeechRecognizer> PocketsphinxEngine::makeRecognizer(const QString &locale) const
 {
-    return std::make_unique<PocketsphinxRecognizer>(filesOf(modelFolder(locale)));
+    return std::make_unique<PocketsphinxRecognizer>(filesOf(modelFolder(locale)),
+                                                    locale.section(QLatin1Char('-'), 0, 0).toLower() == QLatin1String("en"));
 }
 
 int PocketsphinxEngine::maxRecognizers() const

@@ -26,7 +26,7 @@ QStringList wordsOf(const Transcription &transcription)
     QStringList words;
     for (const TimedSegment &segment : transcription.segments) {
         for (const TimedWord &word : segment.words)
-            words.append(word.text.mid(1));
+            words.append(word.text.mid(1).remove(QLatin1Char('?')));
     }
     return words;
 }
@@ -88,6 +88,9 @@ TEST_F(PocketsphinxTranscription, RecognisesAKnownSentenceWithTimesAndProgress)
             EXPECT_LE(*word.confidence, 1);
             sum += *word.confidence;
         }
+        // The sentence is a question: its last word, and only that, says so.
+        EXPECT_TRUE(segment.words.last().text.endsWith(QLatin1Char('?'))) << segment.text.toStdString();
+        EXPECT_EQ(segment.text.count(QLatin1Char('?')), 1);
         EXPECT_GE(segment.start, 0.7);
         EXPECT_LE(segment.start, segment.words.first().start);
         EXPECT_GE(segment.end, segment.words.last().end);
@@ -108,6 +111,9 @@ TEST_F(PocketsphinxTranscription, GivesTheSameWordsWhateverTheNumberOfDecoders)
     // Segments come in time order, one per utterance.
     ASSERT_EQ(two.segments.size(), 2);
     EXPECT_LT(two.segments[0].end, two.segments[1].start);
+    // "How long have you lived here?" asks; the answer does not.
+    EXPECT_TRUE(two.segments[0].text.endsWith(QLatin1Char('?'))) << two.segments[0].text.toStdString();
+    EXPECT_FALSE(two.segments[1].text.contains(QLatin1Char('?'))) << two.segments[1].text.toStdString();
 }
 
 TEST_F(PocketsphinxTranscription, SilenceAndNoiseGiveNoSegments)
