@@ -8,6 +8,8 @@ InkLabel::InkLabel(const QString &text, const QFont &font, std::function<QColor(
     // Names and reasons come from researchers and files: never markup.
     setTextFormat(Qt::PlainText);
     setFont(font);
+    // Inside a button a label would draw in the button-text role.
+    setForegroundRole(QPalette::WindowText);
 }
 
 void InkLabel::setInk(std::function<QColor()> ink)

@@ -1,6 +1,8 @@
 // The program as a researcher starts it, on a virtual X server with a home of
 // its own: a screenshot of each launch is kept and read back by OCR.
 #include "app/design/palette.h"
+#include "core/engines/sample_study.h"
+#include "core/study/study_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +252,69 @@ TEST_F(DesktopCheck, WelcomeAtNight)
     const QColor seen = image.pixelColor(screen.width() / 2 + 300, screen.height() / 2 + 200);
     EXPECT_LE(std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green()) + std::abs(seen.blue() - ground.blue()), 12)
         << seen.name().toStdString() << " for " << ground.name().toStdString();
+}
+
+// The left edge of the study window on the screen.
+int windowLeft(const QImage &image)
+{
+    const int y = screen.height() / 2;
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != QColor(Qt::black))
+            return x;
+    return 0;
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(DesktopCheck, DemoShowsTheSidebarOfTheSampleStudy)
+{
+    QImage image;
+    const QString text = launch(QStringLiteral("demo-sidebar"), {QStringLiteral("--demo")}, &image);
+    expectReads(text, {"Household money", "4 interviews", "Inbox", "Sessions", "Codebook", "Report", "Interviews",
+                       "P1", "P2", "P3", "P4"});
+    const QColor ground = image.pixelColor(windowLeft(image) + 110, screen.height() / 2 + 250);
+    EXPECT_LE(distance(ground, velmora::Palette::sidebar.resolve(velmora::ColorScheme::light)), 12)
+        << ground.name().toStdString();
+}
+
+TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
+{
+    QImage image;
+    const QString text =
+        launch(QStringLiteral("demo-palette"), {QStringLiteral("--demo"), QStringLiteral("--palette")}, &image);
+    expectReads(text, {"All 4 interviews", "Go to the Inbox", "Answered on this computer", "Household money"});
+    const int left = windowLeft(image);
+    const QColor sidebar = image.pixelColor(left + 110, screen.height() / 2 + 250);
+    EXPECT_LE(distance(sidebar, velmora::Palette::sidebar.resolve(velmora::ColorScheme::light)), 12)
+        << sidebar.name().toStdString();
+    // Below the panel the paper lies under black at 16 %.
+    const QColor paper = velmora::Palette::paper.resolve(velmora::ColorScheme::light);
+    const QColor dimmed(paper.red() * 84 / 100, paper.green() * 84 / 100, paper.blue() * 84 / 100);
+    const QColor main = image.pixelColor(left + 400, screen.height() / 2 + 300);
+    EXPECT_LE(distance(main, dimmed), 12) << main.name().toStdString() << " for " << dimmed.name().toStdString();
+}
+
+TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
+{
+    velmora::StudyFile study = velmora::SampleStudy::make();
+    study.isSample = false;
+    study.name = QStringLiteral("Committed study");
+    study.setupFinished = true;
+    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
+    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    QImage image;
+    const QString text = launch(QStringLiteral("study-sessions-night"),
+                                {QStringLiteral("--study=") + id.left(8), QStringLiteral("--night")}, &image);
+    expectReads(text, {"Committed study", "Sessions", "Length", "Speakers", "Excerpts", "Listened through", "Status",
+                       "Add Interviews"});
+    const QColor sidebar = image.pixelColor(windowLeft(image) + 110, screen.height() / 2 + 250);
+    EXPECT_LE(distance(sidebar, velmora::Palette::sidebar.resolve(velmora::ColorScheme::dark)), 12)
+        << sidebar.name().toStdString();
 }
 
 } // namespace

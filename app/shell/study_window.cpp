@@ -1,8 +1,7 @@
 #include "app/shell/study_window.h"
 
-#include "app/import/new_study_view.h"
-#include "app/shell/paper_view.h"
 #include "app/study/study_model.h"
+#include "app/window/study_window_view.h"
 
 #include <QCloseEvent>
 #include <QUndoStack>
@@ -10,18 +9,16 @@
 namespace velmora {
 
 StudyWindow::StudyWindow(StudyModel &model, QWidget *parent)
-    : QMainWindow(parent), m_model(&model), m_undoStack(new QUndoStack(this))
+    : QMainWindow(parent), m_model(&model), m_undoStack(new QUndoStack(this)), m_view(new StudyWindowView(model))
 {
     // Set once: the Window menu and window lists keep the name it opened
     // with, as a renaming is the study's own business.
     setWindowTitle(model.file().name);
     setMinimumSize(minimumSize);
     resize(contentSize);
-    model.setUndoManager(m_undoStack);
-    connect(&model, &StudyModel::fileChanged, this, &StudyWindow::updateContent);
-    connect(&model, &StudyModel::placeChanged, this, &StudyWindow::updateContent);
-    connect(&model, &StudyModel::openInterviewChanged, this, &StudyWindow::updateContent);
-    updateContent();
+    // The view hands the stack to the controller when it is first shown.
+    m_view->setUndoStack(m_undoStack);
+    setCentralWidget(m_view);
 }
 
 StudyWindow::~StudyWindow()
@@ -31,31 +28,9 @@ StudyWindow::~StudyWindow()
         m_model->setUndoManager(nullptr);
 }
 
-bool StudyWindow::showsNewStudy(const StudyModel &model)
+StudyWindowView *StudyWindow::view() const
 {
-    const StudyFile &file = model.file();
-    if (model.place() != Place::sessions)
-        return false;
-    return file.interviews.isEmpty() || (file.setupFinished == false && !model.openInterview());
-}
-
-void StudyWindow::updateContent()
-{
-    if (!m_model)
-        return;
-    const bool newStudy = showsNewStudy(*m_model);
-    if (m_hasContent && newStudy == m_showingNewStudy)
-        return;
-    m_showingNewStudy = newStudy;
-    m_hasContent = true;
-    setCentralWidget(makeContent(*m_model, newStudy));
-}
-
-QWidget *StudyWindow::makeContent(StudyModel &model, bool newStudy)
-{
-    if (newStudy)
-        return new NewStudyView(model);
-    return new PaperView;
+    return m_view;
 }
 
 void StudyWindow::closeEvent(QCloseEvent *event)

@@ -8,11 +8,11 @@ class QUndoStack;
 namespace velmora {
 
 class StudyModel;
+class StudyWindowView;
 
-// The window of one open study. Its main area shows the new-study page while
-// the study asks for it (`showsNewStudy`) and the study's paper otherwise.
-// It owns the study's undo stack while it is open; closing it tells its
-// owner before it goes.
+// The window of one open study, whose whole content is the study's
+// `StudyWindowView`. It owns the study's undo stack while it is open; closing
+// it tells its owner before it goes.
 class StudyWindow : public QMainWindow {
     Q_OBJECT
 
@@ -26,9 +26,7 @@ public:
     StudyModel &model() const { return *m_model; }
     QUndoStack *undoStack() const { return m_undoStack; }
 
-    // The new-study page: on Sessions, while the study has no interviews, or
-    // while its setup is not finished and no interview is open.
-    static bool showsNewStudy(const StudyModel &model);
+    StudyWindowView *view() const;
 
 signals:
     void closing(StudyWindow *window);
@@ -39,13 +37,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void updateContent();
-    static QWidget *makeContent(StudyModel &model, bool newStudy);
-
     QPointer<StudyModel> m_model;
     QUndoStack *m_undoStack;
-    bool m_showingNewStudy = false;
-    bool m_hasContent = false;
+    QPointer<StudyWindowView> m_view;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace velmora {
 
@@ -12,6 +13,9 @@ namespace StatusWords {
 
 // "Transcribing P2 · 40%", "Finding speakers", a reason of its own, ...
 QString sentence(const InterviewRecord &interview);
+// A progress fraction as a whole percentage, cut toward zero; one that is no
+// number reads 0, one beyond an integer 0 below and 100 above.
+qint64 percent(double progress);
 
 } // namespace StatusWords
 

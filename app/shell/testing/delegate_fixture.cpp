@@ -2,6 +2,7 @@
 
 #include "app/shell/shell_settings.h"
 #include "app/study/study_model.h"
+#include "app/window/study_sheet_view.h"
 #include "core/study/platform_error.h"
 
 #include <QDir>
@@ -9,16 +10,35 @@
 
 namespace velmora::testing_support {
 
+// The sheets still to come stand as bare pages while a test runs, so that a
+// command's sheet stays up as the window will show it.
+static QStringList &standIns()
+{
+    static QStringList views;
+    return views;
+}
+
 void DelegateTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     QSettings().clear();
+    for (int k = 0; k <= int(StudySheet::Kind::namesAndTerms); ++k) {
+        const StudySheet sheet = StudySheet::plain(StudySheet::Kind(k));
+        if (StudySheetView::canPresent(sheet))
+            continue;
+        standIns().append(StudySheetView::route(sheet).view);
+        StudySheetView::addBuilder(standIns().last(), [](StudyModel &, const StudySheetView::Arguments &,
+                                                         std::function<void()>) { return new QWidget; });
+    }
 }
 
 void DelegateTest::TearDown()
 {
     delegate.reset();
     QSettings().clear();
+    for (const QString &view : std::as_const(standIns()))
+        StudySheetView::removeBuilder(view);
+    standIns().clear();
 }
 
 AppDelegate &DelegateTest::make(const LaunchOptions &options)

@@ -1,4 +1,4 @@
-#include "app/shell/paper_view.h"
+#include "app/window/paper_view.h"
 
 #include "app/design/color.h"
 
