@@ -4,6 +4,7 @@
 #include "app/shell/single_instance.h"
 #include "app/shell/tray_item.h"
 #include "app/import/activity.h"
+#include "app/import/interview_pipeline.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -58,6 +59,9 @@ int VelmoraApp::run(int argc, char **argv)
     if (instance.handOver())
         return 0;
 
+    // Interviews move through transcription, speakers and suggestions only
+    // once the steps are in place; install them before any study opens.
+    ProcessingSteps::install(std::make_shared<InterviewPipeline>());
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);

@@ -368,8 +368,9 @@ TEST_F(PaletteTest, OnlyTheLatestQuestionWritesItsOutcome)
     palette.submit(true);
     gate.release(); // one of the two ends; whichever it is, nothing shows yet or the second's does
     QTest::qWait(50);
-    if (!palette.asking())
+    if (!palette.asking()) {
         EXPECT_EQ(palette.answer(), StudyAnswer::notCovered(10));
+    }
     gate.release();
     ASSERT_TRUE(settled());
     QTest::qWait(50);
