@@ -645,10 +645,11 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
             continue;
         }
         // A cue's identifier, the line before its timing: often a UUID from
-        // meeting tools, a number in SRT. WebVTT takes that line as one even
-        // where the empty line before it is missing; SRT has only numbers, so
-        // there a text line without its empty line stays speech.
-        if (isTiming[i + 1] && (isWebVtt || startsABlock || isDigitsOnly(line)))
+        // meeting tools, a number in SRT. An identifier opens its block; a
+        // text line right against the next timing, without the empty line,
+        // is still the previous cue's words (WebVTT too ends a cue only at
+        // the timing line), unless it is a bare cue number.
+        if (isTiming[i + 1] && (startsABlock || isDigitsOnly(line)))
             continue;
         if (!holdsMarkup(line)) {
             readLine(line, pendingStart);
