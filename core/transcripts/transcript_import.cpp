@@ -54,6 +54,32 @@ bool startsLowerCase(QStringView word)
     return TextKit::isCased(scalar) && !TextKit::isUppercase(scalar);
 }
 
+// A lower-case word that joins the parts of a name ("de", "van",
+// "deGrasse"): one of the usual particles, or one that has a capital after
+// its start. Any other lower-case word ("told", "was") belongs to a
+// sentence: "I told Anna: yes" is speech, not a speaker.
+bool isNameParticle(const QString &word)
+{
+    static const QSet<QString> particles{
+        QStringLiteral("a"),   QStringLiteral("af"),  QStringLiteral("al"),   QStringLiteral("av"),
+        QStringLiteral("bin"), QStringLiteral("ibn"), QStringLiteral("bint"), QStringLiteral("da"),
+        QStringLiteral("das"), QStringLiteral("de"),  QStringLiteral("del"),  QStringLiteral("della"),
+        QStringLiteral("den"), QStringLiteral("der"), QStringLiteral("des"),  QStringLiteral("di"),
+        QStringLiteral("do"),  QStringLiteral("dos"), QStringLiteral("du"),   QStringLiteral("e"),
+        QStringLiteral("el"),  QStringLiteral("la"),  QStringLiteral("le"),   QStringLiteral("lo"),
+        QStringLiteral("ten"), QStringLiteral("ter"), QStringLiteral("van"),  QStringLiteral("vom"),
+        QStringLiteral("von"), QStringLiteral("y"),   QStringLiteral("zu"),   QStringLiteral("zum"),
+    };
+    if (particles.contains(word))
+        return true;
+    const QList<qsizetype> bounds = TextKit::characterBounds(word);
+    for (qsizetype i = 1; i + 1 < bounds.size(); ++i) {
+        if (TextKit::isUppercase(TextKit::firstScalar(QStringView(word).sliced(bounds[i]))))
+            return true;
+    }
+    return false;
+}
+
 // Whether every character of a text from `from` on is a digit (any Unicode
 // number), with the text's character bounds.
 bool digitsFrom(QStringView text, const QList<qsizetype> &bounds, qsizetype from)
@@ -523,8 +549,8 @@ std::optional<std::pair<QString, QString>> labelOf(QStringView line)
     if (isDigitsOnly(name))
         return std::nullopt;
     // Real names hold particles ("Ana de la Cruz", "Neil deGrasse Tyson"):
-    // a word in lower case between the first and last word is one, and
-    // neither breaks the capitals rule nor counts towards the three words.
+    // such a word between the first and last word neither breaks the
+    // capitals rule nor counts towards the three words.
     const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
     qsizetype counted = 0;
     bool capitalised = true;
@@ -532,7 +558,7 @@ std::optional<std::pair<QString, QString>> labelOf(QStringView line)
         const QString &word = words[i];
         if (!hasNameStops(word))
             return std::nullopt;
-        if (i > 0 && i + 1 < words.size() && startsLowerCase(word))
+        if (i > 0 && i + 1 < words.size() && startsLowerCase(word) && isNameParticle(word))
             continue;
         ++counted;
         if (!isCapital(word) && !isDigitsOnly(word))
@@ -645,10 +671,11 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
             continue;
         }
         // A cue's identifier, the line before its timing: often a UUID from
-        // meeting tools, a number in SRT. WebVTT takes that line as one even
-        // where the empty line before it is missing; SRT has only numbers, so
-        // there a text line without its empty line stays speech.
-        if (isTiming[i + 1] && (isWebVtt || startsABlock || isDigitsOnly(line)))
+        // meeting tools, a number in SRT. An identifier opens its block; a
+        // text line right against the next timing, without the empty line,
+        // is still the previous cue's words (WebVTT too ends a cue only at
+        // the timing line), unless it is a bare cue number.
+        if (isTiming[i + 1] && (startsABlock || isDigitsOnly(line)))
             continue;
         if (!holdsMarkup(line)) {
             readLine(line, pendingStart);

@@ -250,6 +250,9 @@ TEST(TranscriptImport, leadingTimeAndLabel)
         {"de la Cruz: yes", std::nullopt},
         {"Ana de: yes", std::nullopt},
         {"Ana de la Cruz Lopez Diaz: yes", std::nullopt},
+        {"I told Anna: yes", std::nullopt},
+        {"We asked Dr. Chen: why", std::nullopt},
+        {"I was tired. So: yes", std::nullopt},
         {"Anna... Well: yes", std::nullopt},
         {".Net: yes", std::nullopt},
         {"Room 10.5: yes", std::nullopt},
@@ -560,9 +563,10 @@ TEST(TranscriptImport, webVttBlocksIdentifiersAndTimings)
         {"in SRT a text line before a timing without its empty line stays speech",
          "1\n00:00:01,000 --> 00:00:02,000\nHello\nthere\n00:00:03,000 --> 00:00:04,000\nagain\n",
          {{P, 1, "Hello there"}, {P, 3, "again"}}},
-        {"in WebVTT the line before a timing is an identifier even without its empty line",
-         "WEBVTT\n\n00:01.000 --> 00:02.000\nHello\ncue-2\n00:03.000 --> 00:04.000\nagain\n",
-         {{P, 1, "Hello"}, {P, 3, "again"}}},
+        {"in WebVTT a text line against the next timing is the cue's speech, not an identifier",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\nHello\nthere\n00:03.000 --> 00:04.000\nagain\n\n"
+         "cue-3\n00:05.000 --> 00:06.000\nlast\n",
+         {{P, 1, "Hello there"}, {P, 3, "again"}, {P, 5, "last"}}},
         {"STYLE in an SRT file is speech", "1\n00:00:01,000 --> 00:00:02,000\nSTYLE\n", {{P, 1, "STYLE"}}},
         {"STYLE in a plain file is speech", "STYLE\nis everything", {{P, std::nullopt, "STYLE is everything"}}},
     };
