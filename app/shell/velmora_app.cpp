@@ -7,8 +7,12 @@
 #include "app/import/interview_pipeline.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -44,6 +48,24 @@ static void quitOnTerminate(QObject *parent)
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Drawn at the usual sizes, so no icon engine plugin is needed.
+static QIcon applicationIcon()
+{
+    QSvgRenderer renderer(QStringLiteral(":/icons/velmora.svg"));
+    QIcon icon;
+    if (!renderer.isValid())
+        return icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 int VelmoraApp::run(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -52,6 +74,7 @@ int VelmoraApp::run(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setWindowIcon(applicationIcon());
     // Velmora decides itself when nothing is left to show (AppDelegate).
     QApplication::setQuitOnLastWindowClosed(false);
 
