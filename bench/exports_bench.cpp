@@ -144,20 +144,21 @@ void BM_MethodsRecordPdf(benchmark::State &state)
 void BM_ExcerptsCsv(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(StudyTables::csv(StudyTables::excerptRows(study(), study().anonymiseKey)));
+        benchmark::DoNotOptimize(StudyTables::csv(StudyTables::excerptRows(study(), study().anonymiseKey), StudyTables::excerptColumns()));
 }
 
 void BM_ExcerptsSpreadsheet(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(StudyTables::xlsx(QStringLiteral("Excerpts"), StudyTables::excerptRows(study(), study().anonymiseKey),
-                                                   {26, 11, 16, 8, 70, 22, 13}));
+                                                   {26, 11, 16, 8, 70, 22, 13}, StudyTables::excerptColumns()));
 }
 
 void BM_CodebookSpreadsheet(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(StudyTables::xlsx(QStringLiteral("Codebook"), StudyTables::codebookRows(study()), {28, 60, 10, 10}));
+        benchmark::DoNotOptimize(StudyTables::xlsx(QStringLiteral("Codebook"), StudyTables::codebookRows(study(), study().anonymiseKey),
+                                                   {28, 60, 10, 10}, StudyTables::codebookColumns()));
 }
 
 void BM_CodebookWord(benchmark::State &state)
@@ -170,7 +171,7 @@ void BM_CodebookWord(benchmark::State &state)
 void BM_CodebookQdc(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(StudyTables::codebookQDC(study().codebook, study().name));
+        benchmark::DoNotOptimize(StudyTables::codebookQDC(study().codebook, study().name, study().anonymiseKey));
 }
 
 void BM_ProjectArchive(benchmark::State &state)

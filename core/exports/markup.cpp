@@ -41,4 +41,13 @@ QString Markup::xml(QStringView text)
     return escaped(xmlClean(text));
 }
 
+QString Markup::xmlAttribute(QStringView text)
+{
+    QString value = xml(text);
+    value.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    value.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    value.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+    return value;
+}
+
 } // namespace velmora

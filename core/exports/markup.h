@@ -19,6 +19,9 @@ public:
     static QString xmlClean(QStringView text);
     // Cleaned, then escaped: every text an XML writer puts in a document.
     static QString xml(QStringView text);
+    // As `xml`, for an attribute's value: line breaks and tabs become
+    // character references, since a reader folds them to spaces otherwise.
+    static QString xmlAttribute(QStringView text);
 };
 
 } // namespace velmora

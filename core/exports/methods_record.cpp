@@ -69,7 +69,37 @@ QString openingLine(const QString &name)
     return name;
 }
 
-const char *const onThisComputer = "Transcription, speakers, suggestions, Ask and Check every claim ran on this computer.";
+// What ran on this computer, named from the study itself: a record must not
+// claim work that never happened (a study of imported transcripts was never
+// transcribed). Empty when nothing did.
+QString ranOnThisComputer(const StudyFile &study)
+{
+    const auto any = [&](QLatin1String what) {
+        return study.history && std::any_of(study.history->cbegin(), study.history->cend(),
+                                            [&](const StudyEvent &event) { return event.what == what; });
+    };
+    const auto recorded = [&](auto has) {
+        return !study.isSample && std::any_of(study.interviews.cbegin(), study.interviews.cend(), [&](const InterviewRecord &i) {
+                   return i.sourceBookmark.has_value() && has(i);
+               });
+    };
+    QStringList steps;
+    if (any(StudyEvent::What::transcribed) || recorded([](const InterviewRecord &i) { return i.transcript.has_value(); }))
+        steps.append(QStringLiteral("transcription"));
+    if (any(StudyEvent::What::speakers) || recorded([](const InterviewRecord &i) { return i.speakers.has_value(); }))
+        steps.append(QStringLiteral("speakers"));
+    if (any(StudyEvent::What::suggested))
+        steps.append(QStringLiteral("suggestions"));
+    if (any(StudyEvent::What::claimsChecked))
+        steps.append(QStringLiteral("Check every claim"));
+    if (steps.isEmpty())
+        return {};
+    QString sentence = steps.size() == 1 ? steps.first()
+                                         : steps.mid(0, steps.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ")
+                                               + steps.last();
+    sentence[0] = sentence[0].toUpper();
+    return sentence + QLatin1String(" ran on this computer.");
+}
 
 MethodsRecord::Section interviewsSection(const StudyFile &study)
 {
@@ -137,15 +167,22 @@ MethodsRecord::Section suggestionsSection(const StudyFile &study)
                          + counted(entries(study, StudyEvent::What::keptByHand).size(), "passage", "passages")
                          + QLatin1String(" by hand."));
     qint64 kept = 0;
+    qint64 worth = 0;
     qint64 notFiled = 0;
+    qint64 waiting = 0;
     for (const InterviewExcerpt &pair : study.allExcerpts()) {
         kept += pair.excerpt.state == ExcerptState::kept;
+        worth += pair.excerpt.state == ExcerptState::worthALook;
         notFiled += pair.excerpt.state == ExcerptState::notFiled;
+        waiting += pair.excerpt.state == ExcerptState::suggested;
     }
-    section.lines.append(QStringLiteral("- The study now holds %1 kept %2 and %3 not filed.")
+    // Every state counts, so the totals add up to what the study holds.
+    section.lines.append(QStringLiteral("- The study now holds %1 kept %2, %3 worth a look, %4 not filed and %5 still waiting for review.")
                              .arg(kept)
                              .arg(QLatin1String(kept == 1 ? "passage" : "passages"))
-                             .arg(notFiled));
+                             .arg(worth)
+                             .arg(notFiled)
+                             .arg(counted(waiting, "suggestion", "suggestions")));
     return section;
 }
 
@@ -225,10 +262,13 @@ MethodsRecord::Section leftSection(const StudyFile &study)
                     + QLatin1String(". Names on the study's anonymising list were replaced with participant codes first.");
             section.lines.append(line);
         }
-        section.lines.append(QStringLiteral("Audio, full transcripts, memos and the report were never sent. ") + QLatin1String(onThisComputer));
+        const QString ran = ranOnThisComputer(study);
+        section.lines.append(QStringLiteral("Audio, full transcripts, memos and the report were never sent.")
+                             + (ran.isEmpty() ? QString() : QLatin1Char(' ') + ran));
     } else {
         section.lines.append(MethodsRecord::footer(study) + QLatin1Char('.'));
-        section.lines.append(QLatin1String(onThisComputer));
+        if (const QString ran = ranOnThisComputer(study); !ran.isEmpty())
+            section.lines.append(ran);
     }
     if (historyBeganLate(study))
         section.lines.append(QStringLiteral("Velmora began keeping this history on ") + MethodsRecord::day(*study.historySince)

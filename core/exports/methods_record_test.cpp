@@ -45,10 +45,10 @@ TEST(MethodsRecord, ANewStudy)
     const QList<QStringList> expected{
         {QStringLiteral("No interviews yet.")},
         {QStringLiteral("No suggestions are in the history."), QStringLiteral("- You kept 0 passages by hand."),
-         QStringLiteral("- The study now holds 0 kept passages and 0 not filed.")},
+         QStringLiteral("- The study now holds 0 kept passages, 0 worth a look, 0 not filed and 0 suggestions still waiting for review.")},
         {QStringLiteral("The codebook is at version 0, with 0 themes.")},
-        {QStringLiteral("Nothing in this study has left this computer."),
-         QStringLiteral("Transcription, speakers, suggestions, Ask and Check every claim ran on this computer.")},
+        // Nothing ran, so nothing is said to have run.
+        {QStringLiteral("Nothing in this study has left this computer.")},
         {QStringLiteral("The draft has 0 claims. Check every claim hasn't run on it yet.")},
         {QStringLiteral("0 journal entries, 0 theme memos and 0 interview memos. Their text stays in the study; Ask never answers from them.")},
     };
@@ -84,13 +84,57 @@ TEST(MethodsRecord, CountsOfOneAndTheSampleStudy)
               (QStringList{QStringLiteral("The on-device model suggested 1 passage."),
                            QStringLiteral("- You accepted 0 as suggested, filed 0 under another theme, and set aside 0."),
                            QStringLiteral("- You kept 1 passage by hand."),
-                           QStringLiteral("- The study now holds 1 kept passage and 0 not filed.")}));
+                           QStringLiteral("- The study now holds 1 kept passage, 0 worth a look, 0 not filed and 0 suggestions still waiting for review.")}));
     EXPECT_EQ(section(record, "The codebook").lines,
               (QStringList{QStringLiteral("The codebook is at version 0, with 1 theme."),
                            QStringLiteral("- 2 Mar 2026: the on-device model drafted 1 themes.")}));
     EXPECT_EQ(section(record, "Memos").lines.first(),
               QStringLiteral("1 journal entry, 1 theme memo and 1 interview memo. Their text stays in the study; Ask never answers from them."));
-    EXPECT_EQ(section(record, "What left this computer").lines.size(), 2);
+    // Of the sample's steps only its suggestions are in the history.
+    EXPECT_EQ(section(record, "What left this computer").lines,
+              (QStringList{QStringLiteral("Nothing in this study has left this computer."),
+                           QStringLiteral("Suggestions ran on this computer.")}));
+}
+
+// The record says only what the study shows happened on this computer.
+TEST(MethodsRecord, NamesOnlyTheStepsThatRan)
+{
+    const auto withEvents = [](QList<QLatin1String> whats, bool recording) {
+        StudyFile study = newStudy();
+        QList<StudyEvent> history;
+        for (const QLatin1String what : whats)
+            history.append(StudyEvent{exportId(40 + int(history.size())), noon(0), QStringLiteral("appleOnDevice"), QString(what)});
+        study.history = history;
+        if (recording) {
+            InterviewRecord interview;
+            interview.id = exportId(10);
+            interview.code = QStringLiteral("P1");
+            interview.sourceBookmark = QByteArray("/r.m4a");
+            interview.speakers = 2;
+            interview.transcript = Transcript{QStringLiteral("en"), QString(), {}};
+            study.interviews = {interview};
+        }
+        return section(MethodsRecord::make(study, QString(), noon(0)), "What left this computer").lines;
+    };
+    using W = StudyEvent::What;
+    const struct {
+        const char *name;
+        QStringList lines;
+        QStringList expected;
+    } cases[] = {
+        {"imported transcripts, nothing run", withEvents({}, false), {"Nothing in this study has left this computer."}},
+        {"a recording transcribed and its voices told apart", withEvents({}, true),
+         {"Nothing in this study has left this computer.", "Transcription and speakers ran on this computer."}},
+        {"suggestions and a claim check", withEvents({W::suggested, W::claimsChecked}, false),
+         {"Nothing in this study has left this computer.", "Suggestions and Check every claim ran on this computer."}},
+        {"everything", withEvents({W::transcribed, W::speakers, W::suggested, W::claimsChecked}, false),
+         {"Nothing in this study has left this computer.",
+          "Transcription, speakers, suggestions and Check every claim ran on this computer."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.lines, c.expected);
+    }
 }
 
 TEST(MethodsRecord, InterviewFacts)

@@ -2,6 +2,7 @@
 
 #include "core/exports/markup.h"
 #include "core/exports/report_export.h"
+#include "core/exports/study_tables.h"
 #include "core/transcripts/transcript_layout.h"
 
 #include <QDateTime>
@@ -58,13 +59,16 @@ bool isInterviewerLabel(const QString &label)
     return label == QLatin1String("Interviewer") || label.startsWith(QLatin1String("Interviewer "));
 }
 
-// The anonymised copy of an interview: turn texts and quotes only.
+// The anonymised copy of an interview: turn texts, quotes and the passages'
+// labels, which coders and models write from what was said.
 QDPXExport::Interview anonymised(QDPXExport::Interview interview, const QMap<QString, QString> &key)
 {
     for (Turn &turn : interview.transcript.turns)
         turn.text = ReportExport::anonymise(turn.text, key);
-    for (Excerpt &excerpt : interview.excerpts)
+    for (Excerpt &excerpt : interview.excerpts) {
         excerpt.quote = ReportExport::anonymise(excerpt.quote, key);
+        excerpt.code = ReportExport::anonymise(excerpt.code, key);
+    }
     return interview;
 }
 
@@ -98,7 +102,7 @@ QString ProjectWriter::note(const QString &name, const Memo &memo)
     QString body = ReportExport::anonymise(memo.text, m_input.anonymiseWith);
     if (!cites.isEmpty())
         body += QLatin1String("\n\nCites: ") + cites.join(QLatin1String("; "));
-    m_notes += QLatin1String("\n<Note") + attribute("guid", id) + attribute("name", Markup::xml(name))
+    m_notes += QLatin1String("\n<Note") + attribute("guid", id) + attribute("name", Markup::xmlAttribute(name))
                + attribute("creatingUser", m_user) + attribute("creationDateTime", isoTime(memo.created))
                + QLatin1String("><PlainTextContent>") + Markup::xml(body) + QLatin1String("</PlainTextContent></Note>");
     return id;
@@ -112,7 +116,7 @@ QString ProjectWriter::childCodes(const QString &themeKey) const
         return xml;
     // QMap keeps the labels in ascending character order.
     for (auto it = labels->cbegin(); it != labels->cend(); ++it)
-        xml += QLatin1String("<Code") + attribute("guid", it.value()) + attribute("name", Markup::xml(it.key()))
+        xml += QLatin1String("<Code") + attribute("guid", it.value()) + attribute("name", Markup::xmlAttribute(it.key()))
                + attribute("isCodable", QStringLiteral("true")) + QLatin1String("/>");
     return xml;
 }
@@ -158,11 +162,14 @@ QList<Zip::Entry> ProjectWriter::files()
 
     QStringList codes;
     for (const Theme &theme : m_input.codebook.themes) {
-        QString code = QLatin1String("<Code") + attribute("guid", freshId()) + attribute("name", Markup::xml(theme.name))
-                       + attribute("isCodable", QStringLiteral("true")) + QLatin1String("><Description>")
-                       + Markup::xml(theme.definition) + QLatin1String("</Description>");
+        const QString name = ReportExport::anonymise(theme.name, m_input.anonymiseWith);
+        QString code = QLatin1String("<Code") + attribute("guid", QDPXExport::themeGuid(theme.id))
+                       + attribute("name", Markup::xmlAttribute(name)) + attribute("isCodable", QStringLiteral("true"))
+                       + QLatin1String("><Description>")
+                       + Markup::xml(ReportExport::anonymise(theme.definition, m_input.anonymiseWith))
+                       + QLatin1String("</Description>");
         if (theme.memo && !theme.memo->isEmpty())
-            code += QLatin1String("<NoteRef") + attribute("targetGUID", note(QStringLiteral("Memo: ") + theme.name, *theme.memo))
+            code += QLatin1String("<NoteRef") + attribute("targetGUID", note(QStringLiteral("Memo: ") + name, *theme.memo))
                     + QLatin1String("/>");
         code += childCodes(theme.id) + QLatin1String("</Code>");
         codes.append(code);
@@ -192,7 +199,7 @@ QList<Zip::Entry> ProjectWriter::files()
                 continue;
             const QString selectionId = idText(excerpt.id);
             selections += QLatin1String("\n<PlainTextSelection") + attribute("guid", selectionId)
-                          + attribute("name", Markup::xml(excerpt.code)) + attribute("startPosition", QString::number(position->start))
+                          + attribute("name", Markup::xmlAttribute(excerpt.code)) + attribute("startPosition", QString::number(position->start))
                           + attribute("endPosition", QString::number(position->end)) + attribute("creatingUser", m_user)
                           + attribute("creationDateTime", m_time) + QLatin1String("><Coding") + attribute("guid", freshId())
                           + attribute("creatingUser", m_user) + QLatin1String("><CodeRef")
@@ -205,7 +212,7 @@ QList<Zip::Entry> ProjectWriter::files()
             memoRef = QLatin1String("\n<NoteRef")
                       + attribute("targetGUID", note(QStringLiteral("Memo: ") + interview.participant, *interview.memo))
                       + QLatin1String("/>");
-        sources += QLatin1String("\n<TextSource") + attribute("guid", sourceId) + attribute("name", Markup::xml(interview.participant))
+        sources += QLatin1String("\n<TextSource") + attribute("guid", sourceId) + attribute("name", Markup::xmlAttribute(interview.participant))
                    + attribute("plainTextPath", QLatin1String("internal://") + sourceId + QLatin1String(".txt"))
                    + attribute("creatingUser", m_user) + attribute("creationDateTime", m_time) + QLatin1Char('>') + selections
                    + memoRef + QLatin1String("\n</TextSource>");
@@ -216,7 +223,7 @@ QList<Zip::Entry> ProjectWriter::files()
                 labels.append(label);
         }
         const auto caseXml = [](const QString &name, const QString &references) {
-            return QLatin1String("<Case") + attribute("guid", freshId()) + attribute("name", Markup::xml(name)) + QLatin1Char('>')
+            return QLatin1String("<Case") + attribute("guid", freshId()) + attribute("name", Markup::xmlAttribute(name)) + QLatin1Char('>')
                    + references + QLatin1String("</Case>");
         };
         if (labels.size() < 2) {
@@ -235,7 +242,7 @@ QList<Zip::Entry> ProjectWriter::files()
 
     QString project = QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     project += QLatin1String("<Project") + attribute("xmlns", QStringLiteral("urn:QDA-XML:project:1.0"))
-               + attribute("name", Markup::xml(m_input.name)) + attribute("origin", QStringLiteral("Velmora"))
+               + attribute("name", Markup::xmlAttribute(m_input.name)) + attribute("origin", QStringLiteral("Velmora"))
                + attribute("creationDateTime", m_time) + QLatin1String(">\n");
     project += QLatin1String("<Users><User") + attribute("guid", m_user) + attribute("name", QStringLiteral("Researcher"))
                + QLatin1String("/></Users>\n");
@@ -249,6 +256,12 @@ QList<Zip::Entry> ProjectWriter::files()
         project += QLatin1String("<Sources>") + sources + QLatin1String("\n</Sources>");
     if (!m_notes.isEmpty())
         project += QLatin1String("\n<Notes>") + m_notes + QLatin1String("\n</Notes>");
+    qint64 waiting = 0;
+    for (const QDPXExport::Interview &interview : m_input.interviews)
+        waiting += std::count_if(interview.excerpts.cbegin(), interview.excerpts.cend(),
+                                 [](const Excerpt &excerpt) { return excerpt.state == ExcerptState::suggested; });
+    if (const QString note = StudyTables::leftOut(waiting); !note.isEmpty())
+        project += QLatin1String("\n<Description>") + Markup::xml(note) + QLatin1String("</Description>");
     for (const QString &id : std::as_const(projectNotes))
         project += QLatin1String("\n<NoteRef") + attribute("targetGUID", id) + QLatin1String("/>");
     project += QLatin1String("\n</Project>");
@@ -259,6 +272,15 @@ QList<Zip::Entry> ProjectWriter::files()
 }
 
 } // namespace
+
+QString QDPXExport::themeGuid(const QString &themeID)
+{
+    // A name-based identifier, so the project and the codebook file written
+    // from one study give each theme the same code and another tool can
+    // match the two.
+    static const QUuid themes = QUuid::fromString(QLatin1String("6b3c2f0e-8d1a-4e57-9a0c-5f7e21b4d903"));
+    return idText(QUuid::createUuidV5(themes, themeID));
+}
 
 QList<Zip::Entry> QDPXExport::files(const Input &input)
 {

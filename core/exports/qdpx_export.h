@@ -24,7 +24,8 @@ class TranscriptLayout;
 // code per passage label, each transcript as a plain-text source with its
 // counted passages as coded selections, a case per participant, and memos,
 // journal entries and the methods record as notes. Identifiers are fresh on
-// every export, except a selection's, which is its excerpt's id. Stateless.
+// every export, except a selection's, which is its excerpt's id, and a
+// theme's code, which comes from the theme's id. Stateless.
 class QDPXExport {
 public:
     QDPXExport() = delete;
@@ -84,6 +85,9 @@ public:
 
     // "project.qde", then one "sources/<id>.txt" per interview in order.
     static QList<Zip::Entry> files(const Input &input);
+    // The identifier of a theme's code in the project and in the codebook
+    // file: the same for the same theme id on every export.
+    static QString themeGuid(const QString &themeID);
     // The files packed with Zip::stored.
     static QByteArray archive(const Input &input);
     static PlainText plainText(const Interview &interview);

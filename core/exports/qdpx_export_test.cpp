@@ -91,6 +91,7 @@ TEST(QDPXExport, CodesSelectionsCasesAndNotes)
         QStringLiteral("\n</Sources>\n<Notes>\n<Note guid=\"G\" name=\"Journal\" creatingUser=\"G\" creationDateTime=\"2026-03-06T12:00:00Z\"><PlainTextContent>Ward visits &lt;done&gt;.</PlainTextContent></Note>\n"
                        "<Note guid=\"G\" name=\"Memo: Rest &amp; &lt;sleep&gt;\" creatingUser=\"G\" creationDateTime=\"2026-03-03T12:00:00Z\"><PlainTextContent>Naps come up\n\nin cars.\n\nCites: P2, 1:05</PlainTextContent></Note>\n"
                        "<Note guid=\"G\" name=\"Memo: P2\" creatingUser=\"G\" creationDateTime=\"2026-03-04T12:00:00Z\"><PlainTextContent>P7 came in late.</PlainTextContent></Note>\n</Notes>\n"
+                       "<Description>Not included: 1 suggested passage still waiting for review.</Description>\n"
                        "<NoteRef targetGUID=\"G\"/>\n</Project>"),
     });
     EXPECT_FALSE(shape.contains(QLatin1String("most nights"))) << "a suggested passage is no code";
@@ -131,6 +132,9 @@ TEST(QDPXExport, IdentifiersAreFreshExceptSelections)
     QSet<QString> selections;
     for (int n : {31, 32, 34, 35, 36})
         selections.insert(exportId(n).toString(QUuid::WithoutBraces).toUpper());
+    // Themes keep theirs too, made from the theme's id.
+    for (const Theme &theme : input.codebook.themes)
+        selections.insert(QDPXExport::themeGuid(theme.id));
     EXPECT_EQ(shared, selections);
 }
 

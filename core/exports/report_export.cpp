@@ -6,65 +6,103 @@
 #include "core/study/text_kit.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 #include <utility>
 
 namespace velmora {
 
-// Every whole-word match of `name` in `text` replaced by `code`. The code
-// goes in as it stands: a "\1" or "$" in it is no reference to a match.
-static QString replaced(const QString &text, const QString &name, const QString &code)
+namespace {
+
+// The last scalar of the character that ends at `end` in `text`.
+char32_t scalarBefore(QStringView text, qsizetype end)
 {
-    // Most texts hold no name at all; the search is far cheaper than
-    // building the pattern.
-    if (!text.contains(name))
-        return text;
-    // Word boundaries by Unicode properties, so that a name ending in "ë"
-    // or written in another script still has a boundary after it. The
-    // engine's own \b leaves combining marks out of words, so a name ending
-    // in a vowel sign (Devanagari, Tamil) would never match, and "Anne"
-    // would match inside a decomposed "Anné": the word characters here are
-    // letters and other alphabetic characters, marks, decimal digits,
-    // connectors and the zero-width joiners.
-    static const QString word = QStringLiteral("[\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\x{200C}\\x{200D}]");
-    static const QString boundary = QStringLiteral("(?:(?<=%1)(?!%1)|(?<!%1)(?=%1))").arg(word);
-    const QRegularExpression pattern(boundary + QRegularExpression::escape(name) + boundary,
-                                     QRegularExpression::UseUnicodePropertiesOption);
+    if (end <= 0)
+        return 0;
+    const char16_t unit = text[end - 1].unicode();
+    if (QChar::isLowSurrogate(unit) && end >= 2 && QChar::isHighSurrogate(text[end - 2].unicode()))
+        return QChar::surrogateToUcs4(text[end - 2].unicode(), unit);
+    return unit;
+}
+
+// Whether a name may end (or begin) against `neighbour`: where either side
+// is written without spaces between words (Han, Kana, Thai, ...), a name
+// stands wherever it occurs; elsewhere the two must not be one word.
+bool standsApart(char32_t namePart, char32_t neighbour)
+{
+    // A name that ends in punctuation ("J.R. Smith+") ends there, whatever
+    // follows; otherwise the neighbour must not continue its word.
+    if (neighbour == 0 || !TextKit::isWordCharacter(neighbour) || !TextKit::isWordCharacter(namePart))
+        return true;
+    return TextKit::isWrittenWithoutSpaces(namePart) || TextKit::isWrittenWithoutSpaces(neighbour);
+}
+
+struct Name {
+    QString folded;
+    char32_t first = 0;
+    char32_t last = 0;
+    QString code;
+};
+
+// Every whole occurrence of the name in `text`, matched on folded text, so
+// that case, accents and width do not hide it; matches begin and end on
+// whole characters (grapheme clusters), so nothing is half-replaced.
+QString replaced(const QString &text, const FoldedText &folded, const Name &name)
+{
     QString result;
     qsizetype from = 0;
-    QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        result += QStringView(text).mid(from, match.capturedStart() - from);
-        result += code;
-        from = match.capturedEnd();
+    for (std::optional<TextRange> match = folded.find(name.folded); match;
+         match = folded.find(name.folded, match->end)) {
+        const TextRange source = folded.sourceUtf16(*match);
+        const char32_t before = scalarBefore(text, source.start);
+        const char32_t after = source.end < text.size() ? TextKit::firstScalar(QStringView(text).sliced(source.end)) : 0;
+        if (!standsApart(name.first, before) || !standsApart(name.last, after))
+            continue;
+        result += QStringView(text).sliced(from, source.start - from);
+        result += name.code;
+        from = source.end;
     }
     if (from == 0)
         return text;
-    result += QStringView(text).mid(from);
+    result += QStringView(text).sliced(from);
     return result;
 }
 
+} // namespace
+
 QString ReportExport::anonymise(const QString &text, const QMap<QString, QString> &key)
 {
-    QList<std::pair<QString, QString>> names;
+    if (key.isEmpty() || text.isEmpty())
+        return text;
+    QList<Name> names;
+    QList<qsizetype> lengths;
     for (auto it = key.cbegin(); it != key.cend(); ++it) {
-        // An empty name would match at every word boundary.
-        if (!it.key().isEmpty())
-            names.append({it.key(), it.value()});
+        const QString trimmed = it.key().trimmed();
+        QString folded = TextKit::folded(trimmed);
+        // An empty name would match everywhere.
+        if (folded.isEmpty())
+            continue;
+        names.append({std::move(folded), TextKit::firstScalar(trimmed), scalarBefore(trimmed, trimmed.size()), it.value()});
+        lengths.append(TextKit::characterCount(trimmed));
     }
-    // The map's order is the names' sorted order, which the stable sort
-    // keeps among names of equal length.
-    std::stable_sort(names.begin(), names.end(), [](const auto &a, const auto &b) {
-        return TextKit::characterCount(a.first) > TextKit::characterCount(b.first);
-    });
+    // Longest first, so "Ann Lee" is replaced before "Ann"; the map's sorted
+    // order stands among names of equal length.
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return lengths[a] > lengths[b]; });
 
     QString result = text;
-    for (const auto &[name, code] : names) {
-        result = replaced(result, name, code);
-        result = replaced(result, TextKit::toUpper(name), code);
+    FoldedText folded = TextKit::fold(result);
+    for (const qsizetype i : std::as_const(order)) {
+        if (!folded.text.contains(names[i].folded))
+            continue;
+        QString next = replaced(result, folded, names[i]);
+        if (next.isSharedWith(result) || next == result)
+            continue;
+        result = std::move(next);
+        folded = TextKit::fold(result);
     }
     return result;
 }

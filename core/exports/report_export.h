@@ -18,11 +18,13 @@ class ReportExport {
 public:
     ReportExport() = delete;
 
-    // `text` with every name of `key` (name to code) replaced by its code
-    // where it stands as a whole word, as written in the key and in capitals.
-    // Longer names go first, so "Ann Lee" wins over "Ann"; names of equal
-    // length go in the key's order. Other casings and names inside longer
-    // words stay. Never fails; an empty key leaves the text as it is.
+    // `text` with every name of `key` (name to code) replaced by its code.
+    // Names match whatever their case, accents or width (the text kit's
+    // folding), on whole characters; in scripts written with spaces only as
+    // whole words, in scripts without them (Han, Kana, Thai, ...) wherever
+    // they occur. Longer names go first, so "Ann Lee" wins over "Ann"; names
+    // of equal length go in the key's order. Never fails; an empty key
+    // leaves the text as it is.
     static QString anonymise(const QString &text, const QMap<QString, QString> &key);
 
     // The report as one HTML page, every text anonymised with the key and

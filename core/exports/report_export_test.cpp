@@ -23,16 +23,50 @@ TEST(ReportExportAnonymise, ReplacesWholeNamesLongestFirst)
         const char *expected;
     } cases[] = {
         {"longer name first, then capitals", "Ann Lee said, and later ANN agreed.", "P1 said, and later P2 agreed."},
-        {"inside a longer word or in lower case", "Annabel and ann met Ann.", "Annabel and ann met P2."},
+        {"inside a longer word, or in lower case", "Annabel and ann met Ann.", "Annabel and P2 met P2."},
         {"capitals of the longer name", "ANN LEE: yes", "P1: yes"},
         {"a name ending in a letter beyond ASCII", "Zoë, and ZOË.", "P3, and P3."},
         {"no boundary inside a word of another script", "Zoëlle", "Zoëlle"},
         {"a non-ASCII letter after the name is no boundary", "Annä and Björkö", "Annä and Björkö"},
         {"metacharacters are literal", "Ask J.R. Smith+x, not JxR. Smith+x", "Ask P4x, not JxR. Smith+x"},
         {"every occurrence", "Ann, Ann and Ann", "P2, P2 and P2"},
-        {"mixed casing stays", "aNN", "aNN"},
+        {"any casing", "aNN and ann lee", "P2 and P1"},
+        {"accents and width folded away, the whole character replaced", "Zoe, Zoe\u0308 and \uFF21nn", "P3, P3 and P2"},
         {"a name ending in a vowel sign", "सीता said, and सीता.", "P6 said, and P6."},
-        {"a combining mark after the name is no boundary", "Ann\u0301 and Ann\u0301s, but Ann", "Ann\u0301 and Ann\u0301s, but P2"},
+        {"a combining mark goes with its letter: replaced whole or not at all", "Ann\u0301 and Ann\u0301s", "P2 and Ann\u0301s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReportExport::anonymise(QString::fromUtf8(c.text), key), QString::fromUtf8(c.expected));
+    }
+}
+
+// In scripts written without spaces a name stands wherever it occurs, but
+// never split inside a character; elsewhere it still needs word boundaries.
+TEST(ReportExportAnonymise, ScriptsWithoutSpacesAndRightToLeft)
+{
+    const QMap<QString, QString> key{{QString::fromUtf8("李明"), QStringLiteral("P1")},
+                                     {QString::fromUtf8("田中"), QStringLiteral("P2")},
+                                     {QString::fromUtf8("สมชาย"), QStringLiteral("P3")},
+                                     {QStringLiteral("Jonas"), QStringLiteral("P4")},
+                                     {QString::fromUtf8("محمد"), QStringLiteral("P5")},
+                                     {QString::fromUtf8("דוד"), QStringLiteral("P6")},
+                                     {QStringLiteral("(Mia)"), QStringLiteral("P7")},
+                                     {QStringLiteral("Mia"), QStringLiteral("P8")}};
+    const struct {
+        const char *name;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"Han inside a sentence", "李明说房租涨了。", "P1说房租涨了。"},
+        {"Han followed by kana", "田中さんは家賃が高いと言った。", "P2さんは家賃が高いと言った。"},
+        {"Thai between Thai words", "คุณสมชายบอกว่าค่าเช่าแพง", "คุณP3บอกว่าค่าเช่าแพง"},
+        {"a Latin name against Han", "Jonas说", "P4说"},
+        {"lower case in a sentence", "so jonas told me", "so P4 told me"},
+        {"inside a longer Latin word", "Jonasson", "Jonasson"},
+        {"Arabic, whole word only", "قال محمد ذلك، ومحمدي", "قال P5 ذلك، ومحمدي"},
+        {"Hebrew with points on its letters", "דָוִד אמר", "P6 אמר"},
+        {"a name inside a longer name of the key", "(Mia) and Mia", "P7 and P8"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "core/exports/document_renderer.h"
 #include "core/exports/markup.h"
+#include "core/exports/qdpx_export.h"
 #include "core/exports/report_export.h"
 #include "core/exports/word_document.h"
 #include "core/exports/zip.h"
@@ -88,15 +89,64 @@ const char *const workbookRelationships =
 
 const char *const styleSheet =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/></numFmts>"
     "<fonts count=\"2\"><font><sz val=\"12\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"12\"/><name val=\"Calibri\"/></font></fonts>"
     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
     "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
     "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"3\">"
+    "<cellXfs count=\"4\">"
     "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
     "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
     "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyAlignment=\"1\"><alignment vertical=\"top\"/></xf>"
     "</cellXfs></styleSheet>";
+
+// The seconds of clock text, "m:ss" or "h:mm:ss"; absent for anything else.
+std::optional<qint64> clockSeconds(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    qint64 seconds = 0;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const qint64 value = part.toLongLong(&ok);
+        if (!ok || value < 0 || part.isEmpty() || value > 1'000'000'000)
+            return std::nullopt;
+        seconds = seconds * 60 + value;
+    }
+    return seconds;
+}
+
+// What a spreadsheet program would read as a formula rather than text.
+bool looksLikeFormula(const QString &cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar first = cell.front();
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+}
+
+// A row's height in points, tall enough for its wrapped text at the
+// column widths: a line of the 12-point face needs about 15.75 points,
+// and a column holds about as many characters as its width counts (prose
+// runs narrower than the digit the width is measured in, which leaves
+// room for a wider stand-in face).
+double rowHeight(const QStringList &row, const QList<double> &widths)
+{
+    constexpr double lineHeight = 15.75;
+    constexpr double defaultWidth = 8.43;
+    qsizetype lines = 1;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const double width = c < widths.size() && widths[c] > 0 ? widths[c] : defaultWidth;
+        const auto perLine = std::max<qsizetype>(1, static_cast<qsizetype>(width * 0.95));
+        qsizetype cellLines = 0;
+        for (const QStringView line : QStringView(row[c]).split(QLatin1Char('\n')))
+            cellLines += std::max<qsizetype>(1, (TextKit::characterCount(line) + perLine - 1) / perLine);
+        lines = std::max(lines, cellLines);
+    }
+    return static_cast<double>(lines) * lineHeight + 2;
+}
 
 } // namespace
 
@@ -109,6 +159,23 @@ QString StudyTables::clock(double seconds)
     if (whole < 3600)
         return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
     return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+QString StudyTables::leftOut(qint64 waiting)
+{
+    if (waiting < 1)
+        return {};
+    return QStringLiteral("Not included: %1 suggested %2 still waiting for review.")
+        .arg(waiting)
+        .arg(QLatin1String(waiting == 1 ? "passage" : "passages"));
+}
+
+qint64 StudyTables::waiting(const StudyFile &study)
+{
+    qint64 count = 0;
+    for (const InterviewExcerpt &pair : study.allExcerpts())
+        count += pair.excerpt.state == ExcerptState::suggested;
+    return count;
 }
 
 QString StudyTables::columnLetters(int column)
@@ -158,14 +225,27 @@ StudyTables::Rows StudyTables::excerptRows(const StudyFile &study, const QMap<QS
     for (const InterviewExcerpt &pair : std::as_const(pairs)) {
         const Excerpt &excerpt = pair.excerpt;
         const auto theme = excerpt.themeID ? names.constFind(*excerpt.themeID) : names.cend();
-        rows.append({theme != names.cend() ? *theme : QStringLiteral("Not filed"), People::person(pair.interview, excerpt),
-                     ReportExport::anonymise(pair.interview.role, anonymiseWith), turnTime(pair.interview, excerpt),
-                     ReportExport::anonymise(excerpt.quote, anonymiseWith), excerpt.code, stateLabel(excerpt.state)});
+        const auto anonymised = [&](const QString &text) { return ReportExport::anonymise(text, anonymiseWith); };
+        rows.append({theme != names.cend() ? anonymised(*theme) : QStringLiteral("Not filed"),
+                     People::person(pair.interview, excerpt), anonymised(pair.interview.role), turnTime(pair.interview, excerpt),
+                     anonymised(excerpt.quote), anonymised(excerpt.code), stateLabel(excerpt.state)});
     }
+    if (const QString note = leftOut(waiting(study)); !note.isEmpty())
+        rows.append({note});
     return rows;
 }
 
-StudyTables::Rows StudyTables::codebookRows(const StudyFile &study)
+QList<StudyTables::Column> StudyTables::excerptColumns()
+{
+    return {Column::text, Column::text, Column::text, Column::duration, Column::text, Column::text, Column::text};
+}
+
+QList<StudyTables::Column> StudyTables::codebookColumns()
+{
+    return {Column::text, Column::text, Column::count, Column::count};
+}
+
+StudyTables::Rows StudyTables::codebookRows(const StudyFile &study, const QMap<QString, QString> &anonymiseWith)
 {
     Rows rows{{QStringLiteral("Theme"), QStringLiteral("Definition"), QStringLiteral("Excerpts"), QStringLiteral("People")}};
     for (const Theme &theme : study.codebook.themes) {
@@ -177,24 +257,35 @@ StudyTables::Rows StudyTables::codebookRows(const StudyFile &study)
             ++excerpts;
             people.insert(People::person(pair.interview, pair.excerpt));
         }
-        rows.append({theme.name, theme.definition, QString::number(excerpts), QString::number(people.size())});
+        rows.append({ReportExport::anonymise(theme.name, anonymiseWith), ReportExport::anonymise(theme.definition, anonymiseWith),
+                     QString::number(excerpts), QString::number(people.size())});
     }
+    if (const QString note = leftOut(waiting(study)); !note.isEmpty())
+        rows.append({note});
     return rows;
 }
 
-QByteArray StudyTables::csv(const Rows &rows)
+QByteArray StudyTables::csv(const Rows &rows, const QList<Column> &columns)
 {
     QString text;
-    for (const QStringList &row : rows) {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
         QStringList cells;
         cells.reserve(row.size());
-        for (const QString &cell : row) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            QString cell = row[c];
+            const Column kind = r > 0 ? columns.value(c, Column::text) : Column::text;
+            if (kind == Column::duration) {
+                if (const std::optional<qint64> seconds = clockSeconds(cell))
+                    cell = QString::asprintf("%lld:%02lld:%02lld", *seconds / 3600, *seconds / 60 % 60, *seconds % 60);
+            } else if (kind == Column::text && looksLikeFormula(cell)) {
+                cell.prepend(QLatin1Char('\''));
+            }
             const bool quoted = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
                                 || cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'));
             if (quoted) {
-                QString doubled = cell;
-                doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-                cells.append(QLatin1Char('"') + doubled + QLatin1Char('"'));
+                cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                cells.append(QLatin1Char('"') + cell + QLatin1Char('"'));
             } else {
                 cells.append(cell);
             }
@@ -204,7 +295,8 @@ QByteArray StudyTables::csv(const Rows &rows)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QByteArray StudyTables::xlsx(const QString &sheet, const Rows &rows, const QList<double> &widths)
+QByteArray StudyTables::xlsx(const QString &sheet, const Rows &rows, const QList<double> &widths,
+                             const QList<Column> &columns)
 {
     const QList<qsizetype> bounds = TextKit::characterBounds(sheet);
     const QString sheetName = cellText(QStringView(sheet).left(bounds.size() > 32 ? bounds[31] : sheet.size()));
@@ -234,11 +326,31 @@ QByteArray StudyTables::xlsx(const QString &sheet, const Rows &rows, const QList
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QString number = QString::number(r + 1);
         const QLatin1String style(r == 0 ? "1" : "2");
-        worksheet += QLatin1String("<row r=\"") + number + QLatin1String("\">");
+        worksheet += QLatin1String("<row r=\"") + number + QLatin1Char('"');
+        // Readers keep a row one line high unless told otherwise, and the
+        // wrapped text of a quote would run over the rows below.
+        if (r > 0)
+            worksheet += QLatin1String(" ht=\"") + QString::number(rowHeight(rows[r], widths), 'g', 6)
+                         + QLatin1String("\" customHeight=\"1\"");
+        worksheet += QLatin1Char('>');
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            worksheet += QLatin1String("<c r=\"") + columnLetters(int(c + 1)) + number + QLatin1String("\" t=\"inlineStr\" s=\"")
-                         + style + QLatin1String("\"><is><t xml:space=\"preserve\">") + cellText(rows[r][c])
-                         + QLatin1String("</t></is></c>");
+            const QString reference = columnLetters(int(c + 1)) + number;
+            const QString &cell = rows[r][c];
+            const Column kind = r > 0 ? columns.value(c, Column::text) : Column::text;
+            bool isCount = false;
+            const qint64 count = kind == Column::count ? cell.toLongLong(&isCount) : 0;
+            const std::optional<qint64> seconds = kind == Column::duration ? clockSeconds(cell) : std::nullopt;
+            if (isCount) {
+                worksheet += QLatin1String("<c r=\"") + reference + QLatin1String("\" s=\"2\"><v>") + QString::number(count)
+                             + QLatin1String("</v></c>");
+            } else if (seconds) {
+                // A length of time is a fraction of a day.
+                worksheet += QLatin1String("<c r=\"") + reference + QLatin1String("\" s=\"3\"><v>")
+                             + QString::number(static_cast<double>(*seconds) / 86400.0, 'g', 17) + QLatin1String("</v></c>");
+            } else {
+                worksheet += QLatin1String("<c r=\"") + reference + QLatin1String("\" t=\"inlineStr\" s=\"") + style
+                             + QLatin1String("\"><is><t xml:space=\"preserve\">") + cellText(cell) + QLatin1String("</t></is></c>");
+            }
         }
         worksheet += QLatin1String("</row>");
     }
@@ -258,7 +370,11 @@ QByteArray StudyTables::xlsx(const QString &sheet, const Rows &rows, const QList
 QByteArray StudyTables::codebookWord(const StudyFile &study, const QMap<QString, QString> &anonymiseWith,
                                      const DocumentRenderer &renderer)
 {
-    const auto text = [&](const QString &value) { return Markup::escaped(ReportExport::anonymise(value, anonymiseWith)); };
+    // A line break a name or definition holds stays a line break; the page
+    // would fold it into a space.
+    const auto text = [&](const QString &value) {
+        return Markup::escaped(ReportExport::anonymise(value, anonymiseWith)).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    };
     const qsizetype participants = People::participants(study).size();
 
     QString html = QLatin1String("<html><head><meta charset=\"utf-8\"><style>"
@@ -299,18 +415,22 @@ QByteArray StudyTables::codebookWord(const StudyFile &study, const QMap<QString,
                     + (time.isEmpty() ? QString() : QLatin1String(", ") + time) + QLatin1String(")</blockquote>");
         }
     }
+    if (const QString note = leftOut(waiting(study)); !note.isEmpty())
+        html += QLatin1String("<p class=\"count\">") + Markup::escaped(note) + QLatin1String("</p>");
     html += QLatin1String("</body></html>");
     return WordDocument::bytes(renderer.styledText(html));
 }
 
-QByteArray StudyTables::codebookQDC(const Codebook &codebook, const QString &name)
+QByteArray StudyTables::codebookQDC(const Codebook &codebook, const QString &name,
+                                    const QMap<QString, QString> &anonymiseWith)
 {
     Q_UNUSED(name);
     QStringList codes;
     for (const Theme &theme : codebook.themes) {
-        codes.append(QLatin1String("<Code guid=\"") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                     + QLatin1String("\" name=\"") + Markup::xml(theme.name) + QLatin1String("\" isCodable=\"true\"><Description>")
-                     + Markup::xml(theme.definition) + QLatin1String("</Description></Code>"));
+        codes.append(QLatin1String("<Code guid=\"") + QDPXExport::themeGuid(theme.id) + QLatin1String("\" name=\"")
+                     + Markup::xmlAttribute(ReportExport::anonymise(theme.name, anonymiseWith))
+                     + QLatin1String("\" isCodable=\"true\"><Description>")
+                     + Markup::xml(ReportExport::anonymise(theme.definition, anonymiseWith)) + QLatin1String("</Description></Code>"));
     }
     const QString document = QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                            "<CodeBook xmlns=\"urn:QDA-XML:codebook:1.0\" origin=\"Velmora\">\n<Codes>\n")

@@ -34,13 +34,16 @@ TEST(StudyTablesRows, ExcerptsByThemeThenParticipantThenTurn)
         // before P10; the suggested passage appears nowhere.
         {"Not filed", "P2", role, "1:02:05", "rare", "rare", "Not filed"},
         {"Not filed", "P10", "", "", "no longer said", "ghost", "Kept"},
+        // What was left out is said in one line.
+        {"Not included: 1 suggested passage still waiting for review."},
     };
     EXPECT_EQ(rows, expected);
 
-    EXPECT_EQ(StudyTables::codebookRows(testing_support::exportStudy()),
+    EXPECT_EQ(StudyTables::codebookRows(testing_support::exportStudy(), {}),
               (StudyTables::Rows{{"Theme", "Definition", "Excerpts", "People"},
                                  {"Rest & <sleep>", "Breaks \"taken\" or not", "2", "1"},
-                                 {"Trust", "", "1", "1"}}));
+                                 {"Trust", "", "1", "1"},
+                                 {"Not included: 1 suggested passage still waiting for review."}}));
 }
 
 TEST(StudyTablesRows, SameInterviewAndThemeSortByTurn)
@@ -59,6 +62,26 @@ TEST(StudyTablesCsv, QuotesOnlyWhatNeedsIt)
     const StudyTables::Rows rows{{"a,b", "\"", "line\nfeed", "carriage\rreturn", "both\r\n", "plain", ""}};
     EXPECT_EQ(StudyTables::csv(rows),
               QByteArray("\xEF\xBB\xBF\"a,b\",\"\"\"\",\"line\nfeed\",\"carriage\rreturn\",\"both\r\n\",plain,\r\n"));
+}
+
+// A spreadsheet program opening the file must read a quote as text, never as
+// a formula, and a time into the interview as a length of time.
+TEST(StudyTablesCsv, FormulasStayTextAndTimesAreLengths)
+{
+    const StudyTables::Rows rows{{"Quote", "Time", "Count"},
+                                 {"=SUM(A1)", "4:57", "12"},
+                                 {"+1 more", "1:02:05", "-3"},
+                                 {"-well, I", "", "0"},
+                                 {"@me", "not a time", "x"},
+                                 {"a = b", "0:05", "1"}};
+    const QList<StudyTables::Column> columns{StudyTables::Column::text, StudyTables::Column::duration, StudyTables::Column::count};
+    EXPECT_EQ(StudyTables::csv(rows, columns),
+              QByteArray("\xEF\xBB\xBFQuote,Time,Count\r\n"
+                         "'=SUM(A1),0:04:57,12\r\n"
+                         "'+1 more,1:02:05,-3\r\n"
+                         "\"'-well, I\",,0\r\n"
+                         "'@me,not a time,x\r\n"
+                         "a = b,0:00:05,1\r\n"));
 }
 
 TEST(StudyTablesText, ClockAndColumnLetters)
@@ -124,6 +147,120 @@ TEST(StudyTablesXlsx, AWellFormedOneSheetPackage)
     EXPECT_FALSE(StudyTables::xlsx(QStringLiteral("S"), rows, {}).contains("<cols>"));
 }
 
+TEST(StudyTablesXlsx, CountsAreNumbersTimesAreLengthsAndRowsFitTheirText)
+{
+    const QString longQuote = QString(150, QLatin1Char('w'));
+    const StudyTables::Rows rows{{"Quote", "Time", "Count"}, {longQuote, "4:57", "12"}, {"short\nsecond line", "", "none"}};
+    const QList<StudyTables::Column> columns{StudyTables::Column::text, StudyTables::Column::duration, StudyTables::Column::count};
+    const ZipReader reader(StudyTables::xlsx(QStringLiteral("S"), rows, {70, 8, 10}, columns));
+    const QString sheet = part(reader, "xl/worksheets/sheet1.xml");
+    for (const char *piece : {
+             // 150 characters at 70 wide wrap to three lines.
+             "<row r=\"2\" ht=\"49.25\" customHeight=\"1\">",
+             "<row r=\"3\" ht=\"33.5\" customHeight=\"1\">",
+             "<c r=\"C2\" s=\"2\"><v>12</v></c>",
+             // 297 seconds are that fraction of a day, shown as [h]:mm:ss.
+             "<c r=\"B2\" s=\"3\"><v>0.0034375</v></c>",
+             // What is no number stays text.
+             "<c r=\"C3\" t=\"inlineStr\" s=\"2\"><is><t xml:space=\"preserve\">none</t></is></c>",
+         })
+        EXPECT_TRUE(sheet.contains(QLatin1String(piece))) << piece << "\n" << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QLatin1String("<row r=\"1\">")));
+    EXPECT_TRUE(part(reader, "xl/styles.xml").contains(QLatin1String("<numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss\"/>")));
+}
+
+// The cells of the first sheet of LibreOffice's reading, row by row: each
+// cell's value type and what it holds.
+struct ReadCell {
+    QString type;
+    QString value;
+};
+QList<QList<ReadCell>> readCells(const QString &content)
+{
+    QList<QList<ReadCell>> rows;
+    static const QRegularExpression row(QStringLiteral("<table:table-row[^>]*>(.*?)</table:table-row>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<table:table-cell([^>]*?)(?:/>|>(.*?)</table:table-cell>)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression type(QStringLiteral("office:value-type=\"([^\"]+)\""));
+    static const QRegularExpression value(QStringLiteral("office:(?:time-)?value=\"([^\"]+)\""));
+    static const QRegularExpression formula(QStringLiteral("table:formula="));
+    for (const auto &r : row.globalMatch(content)) {
+        QList<ReadCell> cells;
+        for (const auto &c : cell.globalMatch(r.captured(1))) {
+            const QString attributes = c.captured(1);
+            QString held = value.match(attributes).captured(1);
+            if (held.isEmpty())
+                held = QString(c.captured(2)).remove(QRegularExpression(QStringLiteral("<[^>]+>")));
+            cells.append({formula.match(attributes).hasMatch() ? QStringLiteral("formula") : type.match(attributes).captured(1), held});
+        }
+        rows.append(cells);
+    }
+    return rows;
+}
+
+StudyFile spreadsheetStudy()
+{
+    StudyFile study = testing_support::exportStudy();
+    study.interviews[0].excerpts[0].quote = QStringLiteral("=HYPERLINK(\"x\") ") + QString(200, QLatin1Char('w'));
+    return study;
+}
+
+TEST(StudyTablesInLibreOffice, QuotesStayTextCountsAreNumbersTimesAreLengths)
+{
+    const StudyFile study = spreadsheetStudy();
+    const StudyTables::Rows excerpts = StudyTables::excerptRows(study, {});
+    const std::optional<QString> csv = testing_support::libreOfficeContent(
+        StudyTables::csv(excerpts, StudyTables::excerptColumns()), QStringLiteral("excerpts.csv"));
+    if (!csv)
+        GTEST_SKIP() << "needs LibreOffice (scripts/setup installs it)";
+    const QList<QList<ReadCell>> fromCsv = readCells(*csv);
+    ASSERT_GE(fromCsv.size(), 3);
+    EXPECT_EQ(fromCsv[0][0].value, QStringLiteral("Theme")) << "the byte-order mark is read as UTF-8";
+    // 65.2 seconds into the interview: a length of 1:05, not five past one.
+    EXPECT_EQ(fromCsv[1][3].type, QStringLiteral("time"));
+    EXPECT_EQ(fromCsv[1][3].value, QStringLiteral("PT00H01M05S"));
+    EXPECT_EQ(fromCsv[1][4].type, QStringLiteral("string"));
+    EXPECT_TRUE(fromCsv[1][4].value.contains(QLatin1String("HYPERLINK")));
+    for (const auto &row : fromCsv) {
+        for (const ReadCell &c : row)
+            EXPECT_NE(c.type, QStringLiteral("formula")) << c.value.toStdString();
+    }
+
+    const std::optional<QString> xlsx = testing_support::libreOfficeContent(
+        StudyTables::xlsx(QStringLiteral("Excerpts"), excerpts, {26, 11, 16, 8, 70, 22, 13}, StudyTables::excerptColumns()),
+        QStringLiteral("excerpts.xlsx"));
+    ASSERT_TRUE(xlsx);
+    const QList<QList<ReadCell>> fromXlsx = readCells(*xlsx);
+    ASSERT_GE(fromXlsx.size(), 3);
+    EXPECT_EQ(fromXlsx[1][3].type, QStringLiteral("time"));
+    EXPECT_EQ(fromXlsx[1][3].value, QStringLiteral("PT00H01M05S"));
+    EXPECT_EQ(fromXlsx[1][4].type, QStringLiteral("string"));
+    // The long quote's row is as tall as its wrapped text: four lines at
+    // 70 characters, not one.
+    static const QRegularExpression rowStyle(QStringLiteral("<table:table-row table:style-name=\"([^\"]+)\""));
+    QStringList styles;
+    for (const auto &match : rowStyle.globalMatch(*xlsx))
+        styles.append(match.captured(1));
+    ASSERT_GE(styles.size(), 2);
+    const QRegularExpression height(QStringLiteral("style:name=\"") + styles[1]
+                                    + QStringLiteral("\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"([0-9.]+)in\""));
+    const QRegularExpressionMatch tall = height.match(*xlsx);
+    ASSERT_TRUE(tall.hasMatch()) << xlsx->left(3000).toStdString();
+    EXPECT_GT(tall.captured(1).toDouble(), 0.8);
+
+    const std::optional<QString> codebook = testing_support::libreOfficeContent(
+        StudyTables::xlsx(QStringLiteral("Codebook"), StudyTables::codebookRows(study, {}), {28, 60, 10, 10},
+                          StudyTables::codebookColumns()),
+        QStringLiteral("codebook.xlsx"));
+    ASSERT_TRUE(codebook);
+    const QList<QList<ReadCell>> themes = readCells(*codebook);
+    ASSERT_GE(themes.size(), 2);
+    EXPECT_EQ(themes[1][2].type, QStringLiteral("float"));
+    EXPECT_EQ(themes[1][2].value, QStringLiteral("2"));
+    EXPECT_EQ(themes[1][3].type, QStringLiteral("float"));
+}
+
 TEST(StudyTablesWord, TheCodebookPage)
 {
     StudyFile study = testing_support::exportStudy();
@@ -148,16 +285,17 @@ TEST(StudyTablesWord, TheCodebookPage)
                             "<blockquote>\u201Cp10 passage\u201D (P10)</blockquote>"
                             "<blockquote>\u201CBreaks are rare.\u201D (P2, 1:02:05)</blockquote><h2>Trust</h2>"),
              QStringLiteral("<h2>Trust</h2><p class=\"count\">1 excerpt \u00B7 1 of 3 people</p>"),
-             QStringLiteral("<h2>Empty</h2><p class=\"count\">0 excerpts \u00B7 0 of 3 people</p></body></html>"),
+             QStringLiteral("<h2>Empty</h2><p class=\"count\">0 excerpts \u00B7 0 of 3 people</p>"
+                            "<p class=\"count\">Not included: 1 suggested passage still waiting for review.</p></body></html>"),
          })
         EXPECT_TRUE(page.contains(piece)) << piece.toStdString() << "\n in \n" << page.toStdString();
 }
 
-TEST(StudyTablesQdc, AValidCodebookWithFreshIdentifiers)
+TEST(StudyTablesQdc, AValidCodebookWithTheThemesIdentifiers)
 {
     const Codebook codebook = testing_support::exportStudy().codebook;
-    const QString first = QString::fromUtf8(StudyTables::codebookQDC(codebook, QStringLiteral("Night shifts")));
-    const QString second = QString::fromUtf8(StudyTables::codebookQDC(codebook, QStringLiteral("Night shifts")));
+    const QString first = QString::fromUtf8(StudyTables::codebookQDC(codebook, QStringLiteral("Night shifts"), {}));
+    const QString second = QString::fromUtf8(StudyTables::codebookQDC(codebook, QStringLiteral("Night shifts"), {}));
 
     const auto lint = xmllint(first.toUtf8(), QStringLiteral("core/exports/testdata/refi-qda/Codebook.xsd"));
     EXPECT_EQ(lint.exitCode, 0) << lint.output.toStdString();
@@ -171,8 +309,8 @@ TEST(StudyTablesQdc, AValidCodebookWithFreshIdentifiers)
                                     "<Code guid=\"G\" name=\"Trust\" isCodable=\"true\"><Description></Description></Code>\n"
                                     "</Codes>\n</CodeBook>"));
     EXPECT_FALSE(first.contains(QLatin1String("Night shifts")));
-    EXPECT_NE(guid.match(first).captured(), guid.match(second).captured());
-    EXPECT_TRUE(QString::fromUtf8(StudyTables::codebookQDC(Codebook{}, {})).contains(QLatin1String("<Codes>\n\n</Codes>")));
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(QString::fromUtf8(StudyTables::codebookQDC(Codebook{}, {}, {})).contains(QLatin1String("<Codes>\n\n</Codes>")));
 }
 
 } // namespace

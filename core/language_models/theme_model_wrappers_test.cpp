@@ -58,7 +58,8 @@ TEST(AnonymisingThemeModel, ReplacesNamesInInstructionsAndPrompt)
     ASSERT_EQ(base->asked.size(), 1);
     const ModelRequest &passed = base->asked.first();
     EXPECT_EQ(passed.instructions, QStringLiteral("P1 is the participant; later P2 speaks."));
-    EXPECT_EQ(passed.prompt, QStringLiteral("Annabel and ann are not P2."));
+    // A name in any casing leaves as its code; inside a longer word it is no name.
+    EXPECT_EQ(passed.prompt, QStringLiteral("Annabel and P2 are not P2."));
     EXPECT_EQ(passed.shape, given.shape);
     EXPECT_EQ(passed.fixedSampling, given.fixedSampling);
     EXPECT_EQ(passed.passages, given.passages);

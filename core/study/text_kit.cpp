@@ -6,6 +6,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -234,6 +235,46 @@ QString TextKit::foldCase(QStringView text)
 bool TextKit::isAlphabetic(char32_t scalar)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC);
+}
+
+bool TextKit::isWordCharacter(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return (scalar >= u'a' && scalar <= u'z') || (scalar >= u'A' && scalar <= u'Z') || (scalar >= u'0' && scalar <= u'9')
+               || scalar == u'_';
+    if (scalar == 0x200C || scalar == 0x200D)
+        return true;
+    const auto c = static_cast<UChar32>(scalar);
+    if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC))
+        return true;
+    const int32_t mask = U_GET_GC_MASK(c);
+    return (mask & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
+}
+
+bool TextKit::isWrittenWithoutSpaces(char32_t scalar)
+{
+    if (scalar < 0x2E80)
+        return (scalar >= 0x0E00 && scalar <= 0x0FFF) || (scalar >= 0x1000 && scalar <= 0x109F)
+               || (scalar >= 0x1780 && scalar <= 0x17FF);
+    UErrorCode error = U_ZERO_ERROR;
+    switch (uscript_getScript(static_cast<UChar32>(scalar), &error)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_KHMER:
+    case USCRIPT_MYANMAR:
+    case USCRIPT_TIBETAN:
+    case USCRIPT_YI:
+        return true;
+    default:
+        // The prolonged sound mark and iteration marks are common to both
+        // kana; they stand inside Japanese words.
+        return scalar == 0x30FC || scalar == 0x3005 || scalar == 0x309D || scalar == 0x309E || scalar == 0x30FD
+               || scalar == 0x30FE;
+    }
 }
 
 TextKit::NumericType TextKit::numericType(char32_t scalar)

@@ -78,6 +78,13 @@ public:
     static bool hasNumericType(char32_t scalar) { return numericType(scalar) != NumericType::none; }
     // The White_Space property.
     static bool isWhiteSpace(char32_t scalar);
+    // Part of a word, for telling whole words apart: alphabetic characters,
+    // marks, decimal digits, connector punctuation and the zero-width joiners.
+    static bool isWordCharacter(char32_t scalar);
+    // Of a script written without spaces between words (Han, Hiragana,
+    // Katakana, Thai, Lao, Khmer, Myanmar, Tibetan), where a word cannot be
+    // told from its neighbours by a boundary.
+    static bool isWrittenWithoutSpaces(char32_t scalar);
     // The Uppercase property.
     static bool isUppercase(char32_t scalar);
     // The Cased property: letters that have a case (upper, lower or title).

@@ -10,10 +10,10 @@ class DocumentFonts {
 public:
     DocumentFonts() = delete;
 
-    // The family of the documents' serif face: DejaVu Serif, from the
-    // system's fonts. The families the pages name ("Libre Caslon Text",
-    // Georgia) are mapped onto it, once per process. Needs a
-    // QGuiApplication; empty when the face cannot be found.
+    // The family of the documents' serif face: the bundled Libre Caslon
+    // Text, else DejaVu Serif from the system's fonts. The families the pages
+    // name ("Libre Caslon Text", Georgia) are mapped onto it, once per
+    // process. Needs a QGuiApplication; empty when no face can be found.
     static QString serifFamily();
 };
 

@@ -111,7 +111,7 @@ TEST(TextDocumentRenderer, PdfOnA4WithTitleAndCreator)
     const QMap<QString, QString> one = pdfInfo(pdf);
     EXPECT_EQ(one.value(QStringLiteral("Title")), QStringLiteral("Rest & what \"counts\""));
     EXPECT_EQ(one.value(QStringLiteral("Creator")), QStringLiteral("Velmora"));
-    // The fixture's page set in DejaVu: the memos and footer run onto a second page.
+    // The fixture's page: the memos and footer run onto a second page.
     EXPECT_EQ(one.value(QStringLiteral("Pages")), QStringLiteral("2"));
     // PDF pages from Qt measure whole points: A4 is 595 by 842.
     EXPECT_EQ(one.value(QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
@@ -136,11 +136,82 @@ TEST(TextDocumentRenderer, PdfOnA4WithTitleAndCreator)
     EXPECT_GE(methods.value(QStringLiteral("Pages")).toInt(), 1);
 }
 
-TEST(DocumentFonts, TheSerifFaceStandsInForThePagesFamilies)
+// The PDF as a reader meets it: each page's text once (search and copy find
+// no line twice), citations that jump within the document, no heading alone
+// at a page's foot, the column across the page's width, the bundled face.
+TEST(TextDocumentRenderer, PdfReadsAsItsPagesShow)
 {
-    EXPECT_EQ(DocumentFonts::serifFamily(), QStringLiteral("DejaVu Serif"));
-    for (const char *family : {"Georgia", "Libre Caslon Text"})
-        EXPECT_EQ(QFont::substitute(QLatin1String(family)).compare(QLatin1String("DejaVu Serif"), Qt::CaseInsensitive), 0) << family;
+    const TextDocumentRenderer renderer;
+    const StudyFile study = testing_support::exportStudy();
+    ReportDocument report = testing_support::exportReport(study);
+    for (int i = 0; i < 40; ++i)
+        report.findings.append(Finding{QUuid::createUuid(), QStringLiteral("Finding number %1").arg(i),
+                                       {Claim{QUuid::createUuid(),
+                                              QStringLiteral("Claim %1 (%1a) says (%1b) something (%1c) of its (%1d) own "
+                                                             "about (%1e) rest on (%1f) night shifts (%1g), and goes (%1h) on "
+                                                             "long (%1i) enough to (%1j) take two (%1k) or three (%1l) lines.")
+                                                  .arg(i),
+                                              {exportId(31)}}}});
+    const QByteArray pdf = ReportExport::pdf(report, zoeKey, renderer);
+    if (qEnvironmentVariableIsSet("VELMORA_KEEP_PDF")) {
+        QFile file(qEnvironmentVariable("VELMORA_KEEP_PDF"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(pdf);
+    }
+    const int pages = pdfInfo(pdf).value(QStringLiteral("Pages")).toInt();
+    ASSERT_GE(pages, 3);
+
+    QStringList all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString n = QString::number(page);
+        const auto text = testing_support::runOnFile(QStringLiteral("pdftotext"),
+                                                     {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("%FILE%"), QStringLiteral("-")},
+                                                     pdf, QStringLiteral("report.pdf"));
+        ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
+        QStringList lines;
+        for (const QString &line : text.output.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty() && line != QLatin1String("\f"))
+                lines.append(line.trimmed().remove(QLatin1Char('\f')));
+        }
+        ASSERT_FALSE(lines.isEmpty()) << "page " << page;
+        static const QRegularExpression heading(QStringLiteral("^\\d+\\s+Finding number \\d+$"));
+        EXPECT_FALSE(heading.match(lines.last()).hasMatch()) << "page " << page << " ends with a heading: " << lines.last().toStdString();
+        all += lines;
+    }
+    QSet<QString> seen;
+    for (const QString &line : std::as_const(all)) {
+        // Citation chips and short words may recur; whole lines of prose may not.
+        if (line.size() > 24) {
+            EXPECT_FALSE(seen.contains(line)) << "twice: " << line.toStdString() << "\n" << all.join(QLatin1Char('\n')).toStdString();
+        }
+        seen.insert(line);
+    }
+
+    const QString raw = QString::fromLatin1(pdf);
+    EXPECT_FALSE(raw.contains(QLatin1String("/URI (#"))) << "a citation opens a browser";
+    static const QRegularExpression jump(QStringLiteral("/Dest \\[\\d+ \\d+ R /XYZ"));
+    EXPECT_GE(raw.count(jump), 40);
+
+    const auto fonts = testing_support::runOnFile(QStringLiteral("pdffonts"), {QStringLiteral("%FILE%")}, pdf, QStringLiteral("report.pdf"));
+    EXPECT_TRUE(fonts.output.contains(QLatin1String("LibreCaslonText"))) << fonts.output.toStdString();
+
+    // The text column reaches the right inset (64 points from the edge).
+    const auto boxes = testing_support::runOnFile(QStringLiteral("pdftotext"),
+                                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                   QStringLiteral("2"), QStringLiteral("%FILE%"), QStringLiteral("-")},
+                                                  pdf, QStringLiteral("report.pdf"));
+    double right = 0;
+    static const QRegularExpression xMax(QStringLiteral("xMax=\"([0-9.]+)\""));
+    for (const auto &match : xMax.globalMatch(boxes.output))
+        right = std::max(right, match.captured(1).toDouble());
+    EXPECT_GT(right, 595.0 - 64 - 40) << "the column stops at " << right;
+    EXPECT_LE(right, 595.0 - 64 + 2);
+}
+
+TEST(DocumentFonts, TheBundledFaceStandsInForThePagesFamilies)
+{
+    EXPECT_EQ(DocumentFonts::serifFamily(), QStringLiteral("Libre Caslon Text"));
+    EXPECT_EQ(QFont::substitute(QStringLiteral("Georgia")).compare(QLatin1String("Libre Caslon Text"), Qt::CaseInsensitive), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/test_support/test_paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -53,6 +54,35 @@ QStringList expectWellFormedPackage(const QByteArray &package, const QString &fi
         EXPECT_EQ(lint.exitCode, 0) << entry.path.toStdString() << lint.output.toStdString();
     }
     return paths;
+}
+
+std::optional<QString> libreOfficeContent(const QByteArray &bytes, const QString &fileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return std::nullopt;
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(dir.path());
+    QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                          QStringLiteral("--headless")};
+    if (fileName.endsWith(QLatin1String(".csv")))
+        arguments << QStringLiteral("--infilter=CSV:44,34,76,1,,1033,false,true,false,false,false,0,true");
+    arguments << QStringLiteral("--convert-to") << QStringLiteral("ods") << QStringLiteral("--outdir") << dir.path() << path;
+    process.start(QStringLiteral("soffice"), arguments);
+    if (!process.waitForStarted(10000))
+        return std::nullopt;
+    process.waitForFinished(120000);
+    QFile ods(dir.filePath(QFileInfo(fileName).completeBaseName() + QLatin1String(".ods")));
+    if (!ods.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "LibreOffice made no spreadsheet: " << process.readAll().toStdString();
+        return QString();
+    }
+    const std::optional<QByteArray> content = ZipReader(ods.readAll()).file(QStringLiteral("content.xml"));
+    return content ? QString::fromUtf8(*content) : QString();
 }
 
 } // namespace velmora::testing_support

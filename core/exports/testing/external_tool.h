@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora::testing_support {
 
 // What another program made of a file the exports wrote.
@@ -26,5 +28,12 @@ ToolRun xmllint(const QByteArray &xml, const QString &schemaFixture = {});
 // `unzip -t` passes and every part is well-formed XML. Returns the parts'
 // paths in archive order.
 QStringList expectWellFormedPackage(const QByteArray &package, const QString &fileName);
+
+// The spreadsheet as LibreOffice reads it: `bytes` (named `fileName`, whose
+// extension picks the reader) converted headless to an OpenDocument
+// spreadsheet, whose content.xml is returned; CSV is read as its import
+// dialog reads it by default, UTF-8, special numbers detected and formulas
+// evaluated. Absent when LibreOffice is not installed.
+std::optional<QString> libreOfficeContent(const QByteArray &bytes, const QString &fileName);
 
 } // namespace velmora::testing_support
