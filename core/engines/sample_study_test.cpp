@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora {
 namespace {
 
@@ -101,64 +103,136 @@ TEST(SampleDocument, FourEnglishInterviewsOnTheQuestion)
     }
 }
 
-TEST(SampleDocument, CodebookOfFiveToEightDefinedThemes)
+TEST(SampleDocument, CodebookOfDefinedThemesThatMarkTheirBounds)
 {
-    const Codebook &codebook = document().codebook;
+    const DemoStudy &doc = document();
+    const Codebook &codebook = doc.codebook;
     EXPECT_GE(codebook.themes.size(), 5);
-    EXPECT_LE(codebook.themes.size(), 8);
+    EXPECT_LE(codebook.themes.size(), 9);
     const QRegularExpression id(QStringLiteral("^T[0-9A-F]{8}$"));
-    QSet<QString> ids;
+    // A definition says what does not belong by sending it to another theme,
+    // "(see <name>)"; a renamed theme must not leave such a pointer behind.
+    const QRegularExpression see(QStringLiteral("\\(see ([^)]+)\\)"));
+    QSet<QString> ids, names, excerpts;
+    for (const Theme &theme : codebook.themes)
+        names.insert(theme.name);
+    for (const DemoStudy::Interview &interview : doc.interviews) {
+        for (const Excerpt &excerpt : interview.excerpts)
+            excerpts.insert(excerpt.id.toString());
+    }
     for (const Theme &theme : codebook.themes) {
         SCOPED_TRACE(theme.name.toStdString());
         EXPECT_TRUE(id.match(theme.id).hasMatch()) << theme.id.toStdString();
         EXPECT_FALSE(theme.name.isEmpty());
         EXPECT_FALSE(theme.definition.isEmpty());
         ids.insert(theme.id);
+        qsizetype pointers = 0;
+        for (auto match = see.globalMatch(theme.definition); match.hasNext(); ++pointers) {
+            const QString other = match.next().captured(1);
+            EXPECT_TRUE(names.contains(other)) << other.toStdString();
+            EXPECT_NE(other, theme.name);
+        }
+        EXPECT_GE(pointers, 1);
+        if (theme.memo) {
+            EXPECT_FALSE(theme.memo->isEmpty());
+            for (const QUuid &cited : theme.memo->citations.value_or(QList<QUuid>{}))
+                EXPECT_TRUE(excerpts.contains(cited.toString())) << cited.toString().toStdString();
+        }
     }
     EXPECT_EQ(ids.size(), codebook.themes.size());
     EXPECT_EQ(sample().codebook, codebook);
 }
 
-TEST(SampleDocument, EveryExcerptStandsInItsParticipantsTurn)
+// What is wrong with where the document's excerpts stand, one line per
+// fault: each must quote its participant's turn word for word at its offset,
+// carry a theme that exists unless not filed, and stand as filing leaves it.
+QStringList misplaced(const DemoStudy &doc)
 {
-    const DemoStudy &doc = document();
+    QStringList faults;
     QSet<QUuid> ids;
     QSet<ExcerptState> states;
     for (const DemoStudy::Interview &interview : doc.interviews) {
         const QuoteLocator::Index index(interview.transcript);
         for (const Excerpt &excerpt : interview.excerpts) {
-            SCOPED_TRACE((interview.participant + QStringLiteral(" turn ") + QString::number(excerpt.turn) +
-                          QStringLiteral(": ") + excerpt.quote)
-                             .toStdString());
-            EXPECT_FALSE(ids.contains(excerpt.id));
+            const QString where = interview.participant + QStringLiteral(" turn ") + QString::number(excerpt.turn) +
+                                  QStringLiteral(": ");
+            const auto fault = [&](const char *what) { faults.append(where + QString::fromUtf8(what)); };
+            if (ids.contains(excerpt.id))
+                fault("an id used twice");
             ids.insert(excerpt.id);
+            states.insert(excerpt.state);
 
             const std::optional<Turn> turn = interview.transcript.turn(excerpt.turn);
-            ASSERT_TRUE(turn.has_value());
-            EXPECT_EQ(turn->speaker, SpeakerRole::participant);
-
-            const std::optional<LocatedQuote> located = index.locate(excerpt.quote, excerpt.turn);
-            ASSERT_TRUE(located.has_value());
-            EXPECT_EQ(located->turn, excerpt.turn);
-            EXPECT_EQ(located->words, excerpt.quote);
-            ASSERT_TRUE(excerpt.at.has_value());
-            EXPECT_EQ(*excerpt.at, TextKit::characterToUtf16(turn->text, located->range.start));
-
-            // As filing leaves them: stamped with the codebook's version, a
-            // theme unless not filed, and nothing confirmed yet.
-            EXPECT_EQ(excerpt.codebookVersion, doc.codebook.version);
-            EXPECT_EQ(excerpt.themeID.has_value(), excerpt.state != ExcerptState::notFiled);
-            if (excerpt.themeID) {
-                EXPECT_TRUE(doc.codebook.theme(*excerpt.themeID).has_value());
+            if (!turn || turn->speaker != SpeakerRole::participant) {
+                fault("not a participant's turn");
+                continue;
             }
-            EXPECT_NE(excerpt.state, ExcerptState::kept);
-            EXPECT_FALSE(excerpt.confirmed);
-            EXPECT_FALSE(excerpt.code.isEmpty());
-            EXPECT_FALSE(excerpt.endTurn || excerpt.declined || excerpt.before);
-            states.insert(excerpt.state);
+            const std::optional<LocatedQuote> located = index.locate(excerpt.quote, excerpt.turn);
+            if (!located || located->turn != excerpt.turn || located->words != excerpt.quote)
+                fault("the quote is not the turn's own words");
+            else if (!excerpt.at || *excerpt.at != TextKit::characterToUtf16(turn->text, located->range.start))
+                fault("the offset is not where the quote stands");
+
+            if (excerpt.codebookVersion != doc.codebook.version)
+                fault("filed under another codebook version");
+            if (excerpt.themeID.has_value() != (excerpt.state != ExcerptState::notFiled))
+                fault("a theme where there should be none, or none where there should be one");
+            if (excerpt.themeID && !doc.codebook.theme(*excerpt.themeID))
+                fault("a theme the codebook lacks");
+            if (excerpt.state == ExcerptState::kept || excerpt.confirmed)
+                fault("already reviewed");
+            if (excerpt.code.isEmpty())
+                fault("no label");
+            if (excerpt.endTurn || excerpt.declined || excerpt.before)
+                fault("more than a suggestion carries");
         }
     }
-    EXPECT_EQ(states, (QSet<ExcerptState>{ExcerptState::suggested, ExcerptState::worthALook, ExcerptState::notFiled}));
+    if (states != QSet<ExcerptState>{ExcerptState::suggested, ExcerptState::worthALook, ExcerptState::notFiled})
+        faults.append(QStringLiteral("not every state a filing leaves"));
+    return faults;
+}
+
+TEST(SampleDocument, EveryExcerptStandsInItsParticipantsTurn)
+{
+    EXPECT_EQ(misplaced(document()), QStringList());
+}
+
+TEST(SampleDocument, AShiftedOffsetOrAMovedExcerptIsCaught)
+{
+    // The first excerpt of P1 that does not start its turn, so that both an
+    // offset one later and its turn two on are wrong.
+    const auto first = [](DemoStudy &doc) -> Excerpt & {
+        for (Excerpt &excerpt : doc.interviews[0].excerpts) {
+            if (excerpt.at.value_or(0) > 0)
+                return excerpt;
+        }
+        ADD_FAILURE() << "no excerpt inside its turn";
+        return doc.interviews[0].excerpts[0];
+    };
+    const QString where = QStringLiteral("P1 turn %1: ");
+    const struct {
+        const char *name;
+        std::function<void(Excerpt &)> change;
+        const char *fault;
+        int turnAfter;
+    } cases[] = {
+        {"offset one on", [](Excerpt &e) { e.at = *e.at + 1; }, "the offset is not where the quote stands", 0},
+        {"offset lost", [](Excerpt &e) { e.at.reset(); }, "the offset is not where the quote stands", 0},
+        {"moved to the next participant turn", [](Excerpt &e) { e.turn += 2; },
+         "the quote is not the turn's own words", 2},
+        {"moved to the interviewer", [](Excerpt &e) { e.turn += 1; }, "not a participant's turn", 1},
+        {"filed under a theme that is gone", [](Excerpt &e) { e.themeID = QStringLiteral("T00000000"); },
+         "a theme the codebook lacks", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoStudy doc = document();
+        Excerpt &excerpt = first(doc);
+        const qint64 turn = excerpt.turn;
+        c.change(excerpt);
+        EXPECT_EQ(misplaced(doc),
+                  QStringList{where.arg(turn + c.turnAfter) + QString::fromUtf8(c.fault)});
+    }
 }
 
 TEST(SampleDocument, ReportCitesTwelvePassagesThatHoldUp)
