@@ -268,7 +268,8 @@ void WelcomeView::reload()
     // A file that cannot be read is named with what is wrong, never hidden.
     for (const StudyLibrary::Unreadable &file : std::as_const(m_unreadable)) {
         const QString name = QFileInfo(file.path).fileName();
-        const QString problem = ShellTr::tr("Velmora can't read this study: %1").arg(file.problem);
+        const QString problem = ShellTr::tr("Velmora can't read this study. %1 Show it in its folder to mend or move it.")
+                                  .arg(file.problem);
         const QString action = ShellTr::tr("Show in Folder");
         auto *rowButton = new CardButton(
             action, QSize(300, 44), [name, problem, action](QPainter &painter, const QRect &rect) {

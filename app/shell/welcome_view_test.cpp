@@ -120,8 +120,8 @@ TEST_F(WelcomeTest, FilesThatCannotBeReadAreListedAndACopyOpensAsItself)
     auto *view = d.welcomeWindow()->findChild<WelcomeView *>();
     ASSERT_EQ(view->rows().size(), 2);
     EXPECT_EQ(view->rows()[1]->text(), "Show in Folder");
-    EXPECT_EQ(view->rows()[1]->toolTip(), "Velmora can't read this study: The data couldn't be read because it isn't "
-                                          "in the correct format.");
+    EXPECT_EQ(view->rows()[1]->toolTip(), "Velmora can't read this study. The data couldn't be read because it isn't "
+                                          "in the correct format. Show it in its folder to mend or move it.");
     QTest::mouseClick(view->rows()[1], Qt::LeftButton);
     EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(folder)});
 

@@ -1,6 +1,7 @@
 #include "app/study/study_library.h"
 
 #include "app/study/stored_settings.h"
+#include "app/study/study_tr.h"
 #include "core/engines/sample_study.h"
 #include "core/study/decoding_error.h"
 #include "core/study/hashing.h"
@@ -56,7 +57,7 @@ StudyLibrary::Listing StudyLibrary::list()
             // Damaged or not a study: shown as such, its bytes never touched.
             const QString problem = error.path().isEmpty()
                                         ? error.description()
-                                        : QStringLiteral("%1 (at %2)").arg(error.description(), error.path());
+                                        : StudyTr::tr("%1 The fault is at %2.").arg(error.description(), error.path());
             listing.unreadable.append({item.filePath(), problem});
             continue;
         } catch (const PlatformError &error) {
