@@ -21,15 +21,15 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
-#include <QUrl>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 namespace velmora {
 

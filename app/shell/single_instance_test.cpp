@@ -55,3 +55,40 @@ TEST(SingleInstance, ALockLeftByAProcessThatDiedIsTakenOver)
 }
 
 } // namespace
+
+namespace {
+
+// Two starts at the same moment used to leave both running now and then.
+TEST(SingleInstance, OfTwoVelmorasStartedTogetherOnOneFolderOnlyOneStays)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_STANDARD_PATHS_TEST_MODE"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QProcess first;
+        QProcess second;
+        for (QProcess *velmora : {&first, &second}) {
+            velmora->setProcessEnvironment(env);
+            velmora->start(QStringLiteral(VELMORA_EXECUTABLE), {QStringLiteral("--welcome")});
+        }
+        ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
+        // The one that finds the folder taken hands over and ends.
+        const bool oneEnded = QTest::qWaitFor(
+            [&] { return first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning; }, 20000);
+        EXPECT_TRUE(oneEnded);
+        QTest::qWait(500);
+        EXPECT_EQ(int(first.state() == QProcess::Running) + int(second.state() == QProcess::Running), 1);
+        for (QProcess *velmora : {&first, &second}) {
+            velmora->terminate();
+            velmora->waitForFinished(10000);
+        }
+    }
+}
+
+} // namespace
