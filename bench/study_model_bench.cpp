@@ -101,15 +101,25 @@ void BM_UndoKeep(benchmark::State &state)
     }
 }
 
+// An unchanged study is not written again: each save follows an edit.
+void touch(StudyModel &model, int edit)
+{
+    StudyFile file = model.file();
+    file.question = QStringLiteral("Question %1").arg(edit);
+    model.setFile(file);
+}
+
 // What the main thread spends on a save: handing the study to the writer.
 void BM_SaveNowOnTheMainThread(benchmark::State &state)
 {
     Bench bench(int(state.range(0)));
+    int edit = 0;
     for (auto _ : state) {
         bench.model.saveNow();
         state.PauseTiming();
         bench.model.waitForWrites();
         QCoreApplication::processEvents();
+        touch(bench.model, ++edit);
         state.ResumeTiming();
     }
 }
@@ -117,11 +127,13 @@ void BM_SaveNowOnTheMainThread(benchmark::State &state)
 void BM_SaveNowWhole(benchmark::State &state)
 {
     Bench bench(int(state.range(0)));
+    int edit = 0;
     for (auto _ : state) {
         bench.model.saveNow();
         bench.model.waitForWrites();
         state.PauseTiming();
         QCoreApplication::processEvents();
+        touch(bench.model, ++edit);
         state.ResumeTiming();
     }
 }

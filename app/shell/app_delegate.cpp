@@ -11,6 +11,7 @@
 #include "app/shell/study_opening.h"
 #include "app/shell/study_window.h"
 #include "app/shell/welcome_view.h"
+#include "app/study/stored_settings.h"
 #include "app/study/study_model.h"
 #include "app/study/timer_source.h"
 #include "core/study/decoding_error.h"
@@ -20,11 +21,15 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 namespace velmora {
 
@@ -124,12 +129,25 @@ void AppDelegate::willTerminate()
         open.model->waitForWrites();
 }
 
+void AppDelegate::quit()
+{
+    // Settling one study may open another (a version kept as a new study).
+    const QList<OpenStudy> open = m_studies.values();
+    for (const OpenStudy &study : open) {
+        if (!settleBeforeClosing(*study.model))
+            return;
+    }
+    if (m_services.quit)
+        m_services.quit();
+}
+
 void AppDelegate::finishedWorking(StudyModel &model)
 {
     const auto found = m_working.constFind(model.file().id);
     if (found == m_working.cend() || *found != &model)
         return;
     m_working.erase(found);
+    m_locks.remove(model.file().id);
     model.deleteLater();
     quitWhenIdle();
 }
@@ -176,7 +194,11 @@ void AppDelegate::open(const QUuid &id)
         open(model->file());
         return;
     }
-    const QString path = studyPath(id);
+    openFile(studyPath(id));
+}
+
+void AppDelegate::openFile(const QString &path)
+{
     StudyFile file;
     try {
         file = StudyFile::load(path);
@@ -192,10 +214,25 @@ void AppDelegate::open(const QUuid &id)
                          ShellTr::tr("%1\n%2").arg(error.description(), QDir::toNativeSeparators(path)));
         return;
     }
-    open(file);
+    if (const auto found = m_studies.constFind(file.id); found != m_studies.cend()) {
+        bringToFront(found->window);
+        return;
+    }
+    open(file, path);
+}
+
+void AppDelegate::showInFolder(const QString &path)
+{
+    if (m_services.openURL)
+        m_services.openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 void AppDelegate::open(const StudyFile &file)
+{
+    open(file, studyPath(file.id));
+}
+
+void AppDelegate::open(const StudyFile &file, const QString &path)
 {
     if (const auto found = m_studies.constFind(file.id); found != m_studies.cend()) {
         found->window->raise();
@@ -205,8 +242,19 @@ void AppDelegate::open(const StudyFile &file)
         return;
     }
     StudyModel *model = m_working.take(file.id);
-    if (!model)
-        model = new StudyModel(file, studyPath(file.id), m_services.timers, this);
+    if (!model) {
+        if (!m_staging && !lockStudy(file, path))
+            return;
+        model = new StudyModel(file, path, m_services.timers, this);
+        QPointer<StudyModel> weakModel = model;
+        connect(model, &StudyModel::saveConflict, this, [this, weakModel] {
+            // Asked once the save's own call has returned.
+            QTimer::singleShot(0, this, [this, weakModel] {
+                if (weakModel && !m_settling && weakModel->hasConflict())
+                    resolveConflict(weakModel);
+            });
+        });
+    }
 
     StudyOpening::applyOptions(*model, m_options);
     if (m_options.check && m_services.checkClaims)
@@ -218,6 +266,8 @@ void AppDelegate::open(const StudyFile &file)
     window->setMenuBar(m_commands->menuBar(window));
     m_commands->watch(*window);
     placeWindow(*window, file.id);
+    QPointer<StudyModel> settled = model;
+    window->mayClose = [this, settled] { return !settled || settleBeforeClosing(*settled); };
     QPointer<StudyWindow> weak = window;
     model->onClose = [weak] {
         if (weak)
@@ -262,7 +312,9 @@ bool AppDelegate::openStaged()
         // Staging is a demonstration: without a sample the normal rules open.
         return false;
     }
+    m_staging = true;
     open(staged);
+    m_staging = false;
     if (StudyModel *model = m_studies.value(staged.id).model)
         model->setRemoved(true);
     return true;
@@ -391,8 +443,13 @@ void AppDelegate::windowClosing(StudyWindow *window)
             continue;
         StudyModel *model = it->model;
         const QUuid id = it.key();
-        if (const QVariant key = window->property("velmoraFrameKey"); key.isValid())
-            QSettings().setValue(key.toString(), window->saveGeometry());
+        // Settings that cannot be read are not written over for a frame.
+        if (const QVariant key = window->property("velmoraFrameKey"); key.isValid()) {
+            if (StoredSettings::readable())
+                QSettings().setValue(key.toString(), window->saveGeometry());
+        }
+        // Settled before the window agreed to close: this writes only what
+        // changed since.
         model->saveNow();
         m_studies.erase(it);
         window->disconnect(this);
@@ -412,7 +469,162 @@ void AppDelegate::forget(StudyModel *model)
     model->onClose = {};
     // Its last write must land before the controller goes.
     model->waitForWrites();
+    m_locks.remove(model->file().id);
     model->deleteLater();
+}
+
+bool AppDelegate::lockStudy(const StudyFile &file, const QString &path)
+{
+    auto lock = std::make_shared<QLockFile>(path + QStringLiteral(".lock"));
+    // Held as long as the study is open; only a lock whose process is gone
+    // is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_locks.insert(file.id, lock);
+        return true;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        // No lock can be made here (a read-only folder): saving says why.
+        return true;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    lock->getLockInfo(&pid, &host, &application);
+    m_services.alert(ShellTr::tr("Velmora couldn't open “%1”: another copy of Velmora has it open.").arg(file.name),
+                     ShellTr::tr("It is open in the Velmora running as process %1 on %2. Close the study there, "
+                                 "then open it here.")
+                         .arg(pid)
+                         .arg(host.isEmpty() ? ShellTr::tr("this computer") : host));
+    return false;
+}
+
+bool AppDelegate::settleBeforeClosing(StudyModel &model)
+{
+    const QScopedValueRollback settling(m_settling, true);
+    for (;;) {
+        const StudyWriter::Outcome outcome = model.saveAndWait();
+        const QString name = model.file().name;
+        QString message;
+        QString detail;
+        QStringList buttons;
+        enum class Choice { retry, keepNew, copy, discard };
+        QList<Choice> choices;
+        switch (outcome) {
+        case StudyWriter::Outcome::written:
+        case StudyWriter::Outcome::unchanged:
+        case StudyWriter::Outcome::skipped:
+            return true;
+        case StudyWriter::Outcome::failed:
+            message = ShellTr::tr("Velmora couldn't save “%1”.").arg(name);
+            detail = ShellTr::tr("Your latest changes are only in this window. Make room on the disk and choose "
+                                 "Retry, or save a copy somewhere else.\n%1")
+                         .arg(model.saveFailure());
+            buttons = {ShellTr::tr("Retry"), ShellTr::tr("Save a Copy…"), ShellTr::tr("Close Without Saving")};
+            choices = {Choice::retry, Choice::copy, Choice::discard};
+            break;
+        case StudyWriter::Outcome::conflict:
+            message = ShellTr::tr("Velmora didn't save “%1”: its file was changed or removed outside Velmora.")
+                          .arg(name);
+            detail = ShellTr::tr("Your version is only in this window. Keep it as a new study, save a copy "
+                                 "somewhere else, or close without saving.");
+            buttons = {ShellTr::tr("Keep as New Study"), ShellTr::tr("Save a Copy…"),
+                       ShellTr::tr("Close Without Saving")};
+            choices = {Choice::keepNew, Choice::copy, Choice::discard};
+            break;
+        case StudyWriter::Outcome::readOnly:
+            message = ShellTr::tr("Velmora didn't save your changes to “%1”: a newer Velmora made it.").arg(name);
+            detail = ShellTr::tr("Your changes are only in this window. Save a copy somewhere else, or close "
+                                 "without saving.");
+            buttons = {ShellTr::tr("Save a Copy…"), ShellTr::tr("Close Without Saving")};
+            choices = {Choice::copy, Choice::discard};
+            break;
+        }
+        const int chosen = m_services.ask ? m_services.ask(message, detail, buttons) : -1;
+        if (chosen < 0 || chosen >= choices.size())
+            return false;
+        switch (choices[chosen]) {
+        case Choice::retry:
+            continue;
+        case Choice::keepNew:
+            if (!keepAsNewStudy(model))
+                continue;
+            break;
+        case Choice::copy:
+            if (!saveCopy(model))
+                continue;
+            break;
+        case Choice::discard:
+            break;
+        }
+        // Settled: nothing of this controller is written from now on, and
+        // its processing stops.
+        model.setRemoved(true);
+        return true;
+    }
+}
+
+bool AppDelegate::saveCopy(StudyModel &model)
+{
+    const QString path = m_services.chooseCopyPath ? m_services.chooseCopyPath(model.file().name) : QString();
+    if (path.isEmpty())
+        return false;
+    try {
+        model.file().save(path);
+    } catch (const std::exception &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't save a copy of “%1”.").arg(model.file().name),
+                         ShellTr::tr("%1\nChoose another place, or make room on the disk.")
+                             .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    return true;
+}
+
+bool AppDelegate::keepAsNewStudy(StudyModel &model)
+{
+    StudyFile copy = model.file();
+    copy.id = QUuid::createUuid();
+    copy.name = ShellTr::tr("%1 (your version)").arg(copy.name);
+    copy.isSample = false;
+    try {
+        copy.save(studyPath(copy.id));
+    } catch (const std::exception &error) {
+        m_services.alert(ShellTr::tr("Velmora couldn't keep your version of “%1”.").arg(model.file().name),
+                         ShellTr::tr("%1\nMake room on the disk, or save a copy somewhere else.")
+                             .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    open(copy);
+    return true;
+}
+
+void AppDelegate::resolveConflict(StudyModel *model)
+{
+    const auto found = m_studies.constFind(model->file().id);
+    if (found == m_studies.cend() || found->model != model)
+        return;
+    const bool onDisk = QFile::exists(model->url());
+    QStringList buttons{ShellTr::tr("Keep as New Study")};
+    if (onDisk)
+        buttons << ShellTr::tr("Reload");
+    const QString detail = onDisk ? ShellTr::tr("Velmora has written nothing over it. Keep your version as a new "
+                                                "study, or reload the file and leave your changes.")
+                                  : ShellTr::tr("Velmora has written nothing in its place. Keep your version as a "
+                                                "new study, or close it later without saving.");
+    const QString message =
+        ShellTr::tr("“%1” was changed or removed outside Velmora.").arg(model->file().name);
+    const int chosen = m_services.ask ? m_services.ask(message, detail, buttons) : -1;
+    if (chosen < 0)
+        return;
+    const QUuid id = model->file().id;
+    QPointer<StudyWindow> window = found->window;
+    if (chosen == 0 && !keepAsNewStudy(*model))
+        return;
+    // The old window goes without writing anything.
+    model->setRemoved(true);
+    if (window)
+        window->close();
+    if (chosen == 1)
+        open(id);
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)

@@ -5,12 +5,16 @@
 #include "app/shell/shell_services.h"
 #include "app/study/text_finder.h"
 
+#include <QHash>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QUuid>
+
+#include <memory>
 
 namespace velmora {
 
@@ -57,6 +61,12 @@ public:
     void reopen();
     // Saves every study open in a window; at quit.
     void willTerminate();
+    // The Quit command: asks first about every open study that cannot be
+    // saved, and quits only when each is settled.
+    void quit();
+    // Saves the study now and, when that fails, asks what to do until the
+    // researcher settles it; false to keep the study open.
+    bool settleBeforeClosing(StudyModel &model);
     // The processing queue of `model` has emptied.
     void finishedWorking(StudyModel &model) override;
     QSet<QString> openStudyLanguages() const override;
@@ -75,6 +85,11 @@ public:
 
     void open(const QUuid &id);
     void open(const StudyFile &file);
+    // The study in this file, saved back to it: a copy under another name
+    // opens as itself.
+    void openFile(const QString &path);
+    // Shows the folder of a file in the file manager.
+    void showInFolder(const QString &path);
     // The staged copy of the sample study; false when it cannot be built.
     bool openStaged();
     void newStudy();
@@ -98,6 +113,16 @@ private:
     static void bringToFront(QWidget *window);
     void placeWindow(StudyWindow &window, const QUuid &id) const;
     void forget(StudyModel *model);
+    // Takes the lock beside the study's file; false, having said so, when
+    // another copy of Velmora holds it.
+    bool lockStudy(const StudyFile &file, const QString &path);
+    void open(const StudyFile &file, const QString &path);
+    // Another program changed or removed the study's file.
+    void resolveConflict(StudyModel *model);
+    // Writes the study as a new study of its own, and opens it.
+    bool keepAsNewStudy(StudyModel &model);
+    // Writes a copy of the study where the researcher chooses.
+    bool saveCopy(StudyModel &model);
 
     LaunchOptions m_options;
     ShellServices m_services;
@@ -105,6 +130,11 @@ private:
     QMap<QUuid, OpenStudy> m_studies;
     QMap<QUuid, StudyModel *> m_working;
     std::unique_ptr<StudyCommands> m_commands;
+    // The lock beside each study file a controller here can write.
+    QHash<QUuid, std::shared_ptr<QLockFile>> m_locks;
+    // A study being settled asks its own question.
+    bool m_settling = false;
+    bool m_staging = false;
 };
 
 } // namespace velmora

@@ -83,6 +83,8 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Tesseract's worker threads spin for minutes on a busy machine.
+        env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_STANDARD_PATHS_TEST_MODE"));
         QDir().mkpath(shots);
     }

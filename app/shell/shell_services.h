@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -24,6 +25,9 @@ struct ShellServices {
     std::function<QString()> studiesFolder;
     // Newest first; never throws.
     std::function<QList<StudyLibrary::Entry>()> recent;
+    // The studies with the files that cannot be read, for the welcome
+    // window; `recent` alone stands in when it is not given.
+    std::function<StudyLibrary::Listing()> listing;
     // The saved sample study, rebuilt when it is missing or old.
     std::function<StudyFile()> sample;
     // A fresh sample study value, never saved; for staging.
@@ -37,6 +41,13 @@ struct ShellServices {
     std::function<void(StudyModel &)> checkClaims;
     // A modal message: the sentence and the detail under it.
     std::function<void(const QString &message, const QString &detail)> alert;
+    // A modal question: the sentence, the detail and the buttons, the first
+    // the default. The index of the button chosen, or -1 when it is
+    // dismissed.
+    std::function<int(const QString &message, const QString &detail, const QStringList &buttons)> ask;
+    // A save panel for a copy of a study, starting at `name`; empty when the
+    // researcher cancels.
+    std::function<QString(const QString &name)> chooseCopyPath;
     std::function<void(const QUrl &)> openURL;
     // Leaves the event loop; the delegate asks once nothing is left to show.
     std::function<void()> quit;

@@ -3,31 +3,43 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
+class QLockFile;
 
 namespace velmora {
 
 // One Velmora per data folder: two processes must never save one study. The
-// first launch listens on a local socket named after the data folder; a
-// later launch hands over to it ("reopen") and ends.
+// first launch takes a lock file in the data folder, then listens on a local
+// socket named after the folder; a later launch finds the lock held, hands
+// over to the first ("reopen") and ends. The folder is known by its real
+// path, so a link to it or another temporary folder leads to the same lock.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // The socket name for a data folder.
+    // The socket for a data folder: an absolute path in the user's runtime
+    // folder, the same whatever the temporary folder is.
     static QString serverName(const QString &dataFolder);
 
     explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
-    // True when another process already runs on this data folder and has
-    // been told to come forward; otherwise this one starts listening.
+    // True when another process already runs on this data folder (it has
+    // been told to come forward, when it could be reached); otherwise this
+    // one holds the folder and starts listening.
     bool handOver();
 
 signals:
     void reopenRequested();
 
 private:
+    void listen();
+
+    QString m_folder;
     QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };
 

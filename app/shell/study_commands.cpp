@@ -65,7 +65,7 @@ StudyCommands::StudyCommands(AppDelegate &delegate, QObject *parent)
         if (QWidget *window = QApplication::activeWindow())
             window->close();
     });
-    add(file, ShellTr::tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
+    add(file, ShellTr::tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [d] { d->quit(); });
 
     Menu edit{ShellTr::tr("&Edit"), {}};
     QAction *undo = m_undoGroup->createUndoAction(this, ShellTr::tr("Undo"));

@@ -35,6 +35,10 @@ StudyWindowView *StudyWindow::view() const
 
 void StudyWindow::closeEvent(QCloseEvent *event)
 {
+    if (mayClose && !mayClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit closing(this);
 }

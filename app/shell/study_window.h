@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QUndoStack;
 
 namespace velmora {
@@ -27,6 +29,9 @@ public:
     QUndoStack *undoStack() const { return m_undoStack; }
 
     StudyWindowView *view() const;
+
+    // Asked before the window closes; a false answer keeps it open.
+    std::function<bool()> mayClose;
 
 signals:
     void closing(StudyWindow *window);

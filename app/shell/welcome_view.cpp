@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -228,7 +230,14 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
 
 void WelcomeView::reload()
 {
-    m_shown = shownOf(m_delegate.services().recent());
+    ShellServices &services = m_delegate.services();
+    StudyLibrary::Listing listing;
+    if (services.listing)
+        listing = services.listing();
+    else
+        listing.studies = services.recent();
+    m_shown = shownOf(listing.studies);
+    m_unreadable = listing.unreadable;
     qDeleteAll(m_rows);
     m_rows.clear();
     for (const StudyLibrary::Entry &entry : std::as_const(m_shown)) {
@@ -245,11 +254,54 @@ void WelcomeView::reload()
                      QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
         });
         const QUuid id = entry.id;
-        connect(rowButton, &QAbstractButton::clicked, this, [this, id] { m_delegate.open(id); });
+        const QString path = entry.path;
+        connect(rowButton, &QAbstractButton::clicked, this, [this, id, path] {
+            // Listed by file: a copy under another name opens as itself.
+            if (path.isEmpty())
+                m_delegate.open(id);
+            else
+                m_delegate.openFile(path);
+        });
         m_list->insertWidget(m_list->count() - 1, rowButton);
         m_rows.append(rowButton);
     }
-    const bool empty = m_shown.isEmpty();
+    // A file that cannot be read is named with what is wrong, never hidden.
+    for (const StudyLibrary::Unreadable &file : std::as_const(m_unreadable)) {
+        const QString name = QFileInfo(file.path).fileName();
+        const QString problem = ShellTr::tr("Velmora can't read this study. %1 Show it in its folder to mend or move it.")
+                                  .arg(file.problem);
+        const QString action = ShellTr::tr("Show in Folder");
+        auto *rowButton = new CardButton(
+            action, QSize(300, 44), [name, problem, action](QPainter &painter, const QRect &rect) {
+                const QRectF content = QRectF(rect).adjusted(8, 4, -8, -4);
+                const QFont actionFont = Typeface::system(12);
+                const qreal actionWidth = QFontMetricsF(actionFont).horizontalAdvance(action);
+                drawText(painter, content, actionFont, Color::accentInk(), action, Qt::AlignRight | Qt::AlignVCenter);
+                const QRectF text = content.adjusted(0, 0, -actionWidth - 8, 0);
+                const QFont nameFont = Typeface::system(13, QFont::Medium);
+                const QFont problemFont = Typeface::system(11.5);
+                const QRectF top(text.left(), text.top(), text.width(), text.height() / 2);
+                const QRectF bottom(text.left(), text.center().y(), text.width(), text.height() / 2);
+                drawText(painter, top, nameFont, Color::ink(),
+                         QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, top.width()));
+                drawText(painter, bottom, problemFont, Color::muted(),
+                         QFontMetricsF(problemFont).elidedText(problem, Qt::ElideRight, bottom.width()));
+            });
+        rowButton->setToolTip(problem);
+        const QString path = file.path;
+        connect(rowButton, &QAbstractButton::clicked, this, [this, path] { m_delegate.showInFolder(path); });
+        m_list->insertWidget(m_list->count() - 1, rowButton);
+        m_rows.append(rowButton);
+    }
+    auto *emptyLine = static_cast<QLabel *>(m_empty);
+    emptyLine->setWordWrap(listing.folderUnreadable);
+    emptyLine->setText(listing.folderUnreadable
+                           ? ShellTr::tr("Velmora can't read its Studies folder, so no study can be listed. Check "
+                                         "that %1 is a folder you can open, then show this window again.")
+                                 .arg(QDir::toNativeSeparators(services.studiesFolder ? services.studiesFolder()
+                                                                                      : QString()))
+                           : ShellTr::tr("Your studies will appear here."));
+    const bool empty = m_rows.isEmpty();
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
 }

@@ -28,6 +28,8 @@ public:
     void reload();
     // The studies listed: the library's, sample left out, at most eight.
     const QList<StudyLibrary::Entry> &shown() const { return m_shown; }
+    // The files listed as studies that cannot be read, after the studies.
+    const QList<StudyLibrary::Unreadable> &unreadable() const { return m_unreadable; }
     static QList<StudyLibrary::Entry> shownOf(const QList<StudyLibrary::Entry> &recent);
     // "1 interview", "0 interviews".
     static QString countText(int interviews);
@@ -44,6 +46,7 @@ protected:
 private:
     AppDelegate &m_delegate;
     QList<StudyLibrary::Entry> m_shown;
+    QList<StudyLibrary::Unreadable> m_unreadable;
     QAbstractButton *m_newStudy;
     QAbstractButton *m_sample;
     QCheckBox *m_switch;

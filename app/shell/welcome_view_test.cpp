@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -94,6 +96,46 @@ TEST_F(WelcomeTest, ListReloadsWhenTheWelcomeWindowComesBack)
     d.showWelcome();
     ASSERT_EQ(view->shown().size(), 1);
     EXPECT_EQ(view->shown().first().name, "Later");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WelcomeTest, FilesThatCannotBeReadAreListedAndACopyOpensAsItself)
+{
+    const StudyFile original = study("Original", 1);
+    save(original);
+    const QString copy = QDir(folder).filePath(QStringLiteral("copy.json"));
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(original.id.toString(QUuid::WithoutBraces).toUpper() + ".json"), copy));
+    const QString damaged = QDir(folder).filePath(QStringLiteral("damaged.json"));
+    AppDelegate &d = make();
+    StudyLibrary::Listing listing;
+    listing.studies = {{original.id, "Original", 1, Date::now(), false, copy}};
+    listing.unreadable = {{damaged, QStringLiteral("The data couldn't be read because it isn't in the correct format.")}};
+    d.services().listing = [&] { return listing; };
+    QList<QUrl> shown;
+    d.services().openURL = [&](const QUrl &url) { shown.append(url); };
+    d.showWelcome();
+    auto *view = d.welcomeWindow()->findChild<WelcomeView *>();
+    ASSERT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(view->rows()[1]->text(), "Show in Folder");
+    EXPECT_EQ(view->rows()[1]->toolTip(), "Velmora can't read this study. The data couldn't be read because it isn't "
+                                          "in the correct format. Show it in its folder to mend or move it.");
+    QTest::mouseClick(view->rows()[1], Qt::LeftButton);
+    EXPECT_EQ(shown, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    QTest::mouseClick(view->rows()[0], Qt::LeftButton);
+    ASSERT_TRUE(d.studies().contains(original.id));
+    EXPECT_EQ(modelOf(original.id)->url(), copy);
+
+    listing = {};
+    listing.folderUnreadable = true;
+    view->reload();
+    bool said = false;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        said |= label->text().startsWith("Velmora can't read its Studies folder") && !label->isHidden();
+    EXPECT_TRUE(said);
 }
 
 } // namespace

@@ -25,8 +25,27 @@ public:
         // the file system gives none.
         Date modified;
         bool isSample = false;
+        // The file it was read from: a copy under another name opens as
+        // itself.
+        QString path;
 
         bool operator==(const Entry &) const = default;
+    };
+    // A file of the folder that should hold a study and cannot be read.
+    struct Unreadable {
+        QString path;
+        // The system's or the decoder's description.
+        QString problem;
+
+        bool operator==(const Unreadable &) const = default;
+    };
+    // Everything the folder holds, for the welcome window.
+    struct Listing {
+        // Newest first, as `recent()`.
+        QList<Entry> studies;
+        QList<Unreadable> unreadable;
+        // The folder itself cannot be listed.
+        bool folderUnreadable = false;
     };
 
     // The version of the sample that `sample()` builds, and the setting
@@ -43,6 +62,8 @@ public:
     // Every study file of the folder that decodes, newest first; a file that
     // cannot be read or decoded is left out and never touched.
     static QList<Entry> recent();
+    // The studies and, besides them, the files that cannot be read.
+    static Listing list();
     // The stored sample while it is of the current version and decodes,
     // else a new one, saved. Throws what building or saving throws, and
     // then leaves no new file.

@@ -105,9 +105,11 @@ TEST_F(StudyLibraryTest, RecentListsEveryStudyFileNewestFirst)
     store(sample, day.addDays(2));
     const QList<StudyLibrary::Entry> entries = StudyLibrary::recent();
     ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0], (StudyLibrary::Entry{sample.id, QStringLiteral("Sample"), 4, Date::fromDateTime(day.addDays(2)), true}));
+    EXPECT_EQ(entries[0], (StudyLibrary::Entry{sample.id, QStringLiteral("Sample"), 4, Date::fromDateTime(day.addDays(2)), true,
+                                              StudyLibrary::file(sample.id)}));
     EXPECT_EQ(entries[1].name, QStringLiteral("Middle"));
-    EXPECT_EQ(entries[2], (StudyLibrary::Entry{old.id, QStringLiteral("Old"), 2, Date::fromDateTime(day), false}));
+    EXPECT_EQ(entries[2], (StudyLibrary::Entry{old.id, QStringLiteral("Old"), 2, Date::fromDateTime(day), false,
+                                              StudyLibrary::file(old.id)}));
 }
 
 TEST_F(StudyLibraryTest, RecentLeavesOutAndNeverTouchesWhatIsNotAStudyFile)
@@ -242,6 +244,140 @@ TEST_F(StudyLibraryTest, MovingAStudyWithoutAFileToTheBinFailsAndChangesNothing)
     const QStringList before = folderContents();
     EXPECT_THROW(StudyLibrary::moveToBin(QUuid::createUuid()), PlatformError);
     EXPECT_EQ(folderContents(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A lost, garbled or old "sampleVersion" used to delete the researcher's
+// sample outright.
+TEST_F(StudyLibraryTest, ASampleWorkedInIsKeptWhateverTheSettingSaysUnlessItIsReallyOld)
+{
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const struct {
+        const char *name;
+        std::optional<QVariant> setting;
+        bool workedIn;
+        bool kept;
+        bool trashed;
+    } cases[] = {
+        {"worked in, no setting", std::nullopt, true, true, false},
+        {"worked in, a garbled setting", QVariant(QStringLiteral("two")), true, true, false},
+        {"worked in, a later version", QVariant(7), true, true, false},
+        {"worked in, an older version: to the Bin", QVariant(1), true, false, true},
+        {"only looked at, no setting: built again", std::nullopt, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        QDir(trash).removeRecursively();
+        if (c.setting)
+            QSettings().setValue(QLatin1String(StudyLibrary::sampleVersionKey), *c.setting);
+        StudyFile stored = study(QStringLiteral("Sample"), 4, true);
+        if (c.workedIn) {
+            StudyEvent event;
+            event.id = QUuid::createUuid();
+            event.who = QStringLiteral("researcher");
+            event.what = QStringLiteral("accepted");
+            stored.history = QList<StudyEvent>{event};
+        }
+        store(stored, day);
+        const StudyFile got = StudyLibrary::Internal::sample([&] { return study(QStringLiteral("New sample"), 4, true); });
+        EXPECT_EQ(got.id == stored.id, c.kept);
+        EXPECT_EQ(QFile::exists(StudyLibrary::file(stored.id)), c.kept);
+        const QString inTrash = trash + QStringLiteral("/files/") + QFileInfo(StudyLibrary::file(stored.id)).fileName();
+        EXPECT_EQ(QFile::exists(inTrash), c.trashed);
+        EXPECT_EQ(StudyLibrary::recent().size(), 1);
+    }
+    QDir(trash).removeRecursively();
+}
+
+TEST_F(StudyLibraryTest, SettingsThatCannotBeReadAreNeverWrittenOver)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    // A section that never closes is what the settings reader cannot take.
+    const QByteArray garbage("[General\nsampleVersion=1\n[Broken\n\xff\xfe\x01", 36);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    ASSERT_NE(QSettings().status(), QSettings::NoError);
+    const StudyFile built = StudyLibrary::Internal::sample([&] { return study(QStringLiteral("Sample"), 4, true); });
+    EXPECT_TRUE(QFile::exists(StudyLibrary::file(built.id)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    file.close();
+    QFile::remove(path);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged files used to vanish from the list without a word.
+TEST_F(StudyLibraryTest, TheListingNamesEveryStudyFileThatCannotBeReadAndLeavesItAlone)
+{
+    const StudyFile listed = study(QStringLiteral("Listed"));
+    store(listed, day);
+    const QByteArray valid = listed.encode();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"truncated.json", valid.left(valid.size() / 2)},
+        {"binary.json", QByteArray("\x89PNG\r\n\x1a\n\x00\x00", 10)},
+        {"empty.json", QByteArray()},
+        {"deep.json", QByteArray(1000000, '[')},
+        {"list.json", QByteArrayLiteral("[1,2,3]")},
+        {"shape.json", QByteArrayLiteral("{\"format\":1,\"name\":3}")},
+    };
+    for (const auto &d : damaged)
+        write(QString::fromLatin1(d.name), d.bytes);
+    // A copy under another name is its own entry, read from its own file.
+    write(QStringLiteral("copy of listed.json"), valid);
+
+    const StudyLibrary::Listing listing = StudyLibrary::list();
+    EXPECT_FALSE(listing.folderUnreadable);
+    QStringList paths;
+    for (const StudyLibrary::Entry &entry : listing.studies)
+        paths.append(QFileInfo(entry.path).fileName());
+    paths.sort();
+    QStringList expected{QStringLiteral("copy of listed.json"), QFileInfo(StudyLibrary::file(listed.id)).fileName()};
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+    QStringList unreadable;
+    for (const StudyLibrary::Unreadable &file : listing.unreadable) {
+        unreadable.append(QFileInfo(file.path).fileName());
+        EXPECT_FALSE(file.problem.isEmpty()) << file.path.toStdString();
+    }
+    unreadable.sort();
+    EXPECT_EQ(unreadable, (QStringList{"binary.json", "deep.json", "empty.json", "list.json", "shape.json",
+                                       "truncated.json"}));
+    for (const auto &d : damaged) {
+        SCOPED_TRACE(d.name);
+        QFile file(StudyLibrary::folder() + QLatin1Char('/') + QString::fromLatin1(d.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), d.bytes);
+    }
+}
+
+TEST_F(StudyLibraryTest, AStudiesFolderThatCannotBeReadIsSaidToBeSo)
+{
+    // A plain file where the folder belongs: even root cannot list it.
+    const QString where = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(QDir().mkpath(where));
+    QFile blocker(where + QStringLiteral("/Studies"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const StudyLibrary::Listing listing = StudyLibrary::list();
+    EXPECT_TRUE(listing.folderUnreadable);
+    EXPECT_TRUE(listing.studies.isEmpty());
+    QFile::remove(blocker.fileName());
+    EXPECT_FALSE(StudyLibrary::list().folderUnreadable);
 }
 
 } // namespace

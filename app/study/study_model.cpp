@@ -48,12 +48,18 @@ static void assign(StudyModel *model, T &field, const T &value, Signal signal)
 
 StudyModel::StudyModel(StudyFile file, QString url, std::shared_ptr<TimerSource> timers, QObject *parent)
     : QObject(parent), m_file(std::move(file)), m_url(std::move(url)),
-      m_timers(timers ? std::move(timers) : TimerSource::qt()), m_writer(std::make_unique<StudyWriter>(m_url))
+      m_timers(timers ? std::move(timers) : TimerSource::qt())
 {
+    // The study as given is its file's: filling in the history start alone
+    // is no reason to write it.
     if (!m_file.historySince) {
         const bool untouched = m_file.interviews.isEmpty() && (!m_file.history || m_file.history->isEmpty());
         m_file.historySince = untouched ? m_file.created : Date::now();
     }
+    m_readOnly = m_file.format > StudyFile::newestFormat;
+    m_writer = std::make_unique<StudyWriter>(m_url, m_file, m_readOnly);
+    if (m_readOnly)
+        m_saveProblem = readOnlyLine();
     if (m_file.isSample) {
         m_place = Place::sessions;
         if (!m_file.interviews.isEmpty())
@@ -69,6 +75,12 @@ StudyModel::~StudyModel()
     // Pending delays die with their handles; the writer, destroyed first,
     // lets its writes land.
     m_writer->waitForDone();
+}
+
+QString StudyModel::readOnlyLine()
+{
+    return StudyTr::tr("A newer Velmora made this study, so Velmora shows it without saving any change. Open it in "
+                       "the newer Velmora to work on it.");
 }
 
 StudyModel *StudyModel::live(const QUuid &studyID)
@@ -161,24 +173,53 @@ StudyFile StudyModel::runStep(const QString &name, bool undoing, const StudyFile
 
 void StudyModel::scheduleSave()
 {
-    // The handle dies with the controller, so a released study is not saved.
+    // The handles die with the controller, so a released study is not saved.
     m_saveTask = m_timers->start(saveDelay, [this] { saveNow(); });
+    // Edits that never pause are still written, at most this long after the
+    // first of them.
+    if (!m_deadlineTask)
+        m_deadlineTask = m_timers->start(longestDelay, [this] { saveNow(); });
 }
 
 void StudyModel::saveNow()
 {
+    m_saveTask.reset();
+    m_deadlineTask.reset();
     if (isRemoved())
         return;
-    m_writer->write(m_file).then(this, [this](StudyWriter::Outcome outcome) { saveEnded(int(outcome)); });
+    m_writer->write(m_file).then(this, [this](const StudyWriter::Result &result) { saveEnded(result); });
 }
 
-void StudyModel::saveEnded(int outcome)
+StudyWriter::Outcome StudyModel::saveAndWait()
 {
-    switch (StudyWriter::Outcome(outcome)) {
+    m_saveTask.reset();
+    m_deadlineTask.reset();
+    if (isRemoved())
+        return StudyWriter::Outcome::skipped;
+    QFuture<StudyWriter::Result> future = m_writer->write(m_file);
+    future.waitForFinished();
+    const StudyWriter::Result result = future.result();
+    saveEnded(result);
+    return result.outcome;
+}
+
+void StudyModel::saveEnded(const StudyWriter::Result &result)
+{
+    // An outcome that comes back after a newer one has been heard is old news.
+    if (result.generation <= m_heardGeneration) {
+        emit saveFinished();
+        return;
+    }
+    m_heardGeneration = result.generation;
+    switch (result.outcome) {
     case StudyWriter::Outcome::written:
-        setSaveProblem(std::nullopt);
+    case StudyWriter::Outcome::unchanged:
+        m_saveFailure.clear();
+        m_conflict = false;
+        setSaveProblem(m_readOnly ? std::optional<QString>(readOnlyLine()) : std::nullopt);
         break;
     case StudyWriter::Outcome::failed:
+        m_saveFailure = result.why.isEmpty() ? StudyTr::tr("The file could not be written.") : result.why;
         setSaveProblem(StudyTr::tr("Velmora couldn't save this study. Check there's room on the disk; it keeps trying."));
         if (!m_retryingSave) {
             m_retryingSave = true;
@@ -188,10 +229,25 @@ void StudyModel::saveEnded(int outcome)
             });
         }
         break;
+    case StudyWriter::Outcome::conflict:
+        // Trying again would find the same file: the researcher decides.
+        if (!m_conflict) {
+            m_conflict = true;
+            setSaveProblem(conflictLine());
+            emit saveConflict();
+        }
+        break;
+    case StudyWriter::Outcome::readOnly:
     case StudyWriter::Outcome::skipped:
         break;
     }
     emit saveFinished();
+}
+
+QString StudyModel::conflictLine()
+{
+    return StudyTr::tr("Velmora didn't save this study: its file was changed or removed outside Velmora. Keep your "
+                       "version under a new name, or reload the file.");
 }
 
 void StudyModel::waitForWrites()

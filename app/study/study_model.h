@@ -6,6 +6,7 @@
 #include "app/study/pending_selection.h"
 #include "app/study/place.h"
 #include "app/study/study_sheet.h"
+#include "app/study/study_writer.h"
 #include "app/study/timer_source.h"
 #include "core/engines/claim_status.h"
 #include "core/exports/methods_record.h"
@@ -33,7 +34,6 @@
 namespace velmora {
 
 class StudyStep;
-class StudyWriter;
 class ThemeModel;
 
 // The live state of one open study: the study value and the state of its
@@ -52,6 +52,8 @@ public:
     // failed save waits before it tries again.
     static constexpr std::chrono::milliseconds saveDelay{400};
     static constexpr std::chrono::milliseconds retryDelay{60000};
+    // The longest a study waits to be written while edits keep coming.
+    static constexpr std::chrono::milliseconds longestDelay{2000};
 
     StudyModel(StudyFile file, QString url, std::shared_ptr<TimerSource> timers = {}, QObject *parent = nullptr);
     ~StudyModel() override;
@@ -73,8 +75,22 @@ public:
     void change(const QString &name, std::optional<StudyEvent> event, const std::function<void(StudyFile &)> &edit);
     // Appends an event of work that is not undone, and schedules a save.
     void record(StudyEvent event);
-    // Writes the study now, off the main thread (never once it is removed).
+    // Writes the study now, off the main thread (never once it is removed),
+    // when it differs from its file.
     void saveNow();
+    // Writes the study now and waits for the outcome, which it also applies
+    // as a save's; for closing.
+    StudyWriter::Outcome saveAndWait();
+    // The system's description of the last failed save; empty while saves
+    // succeed.
+    const QString &saveFailure() const { return m_saveFailure; }
+    // The study's file was changed or removed by another program, so nothing
+    // is written over it.
+    bool hasConflict() const { return m_conflict; }
+    // A study of a newer format: shown, never written.
+    bool isReadOnly() const { return m_readOnly; }
+    static QString readOnlyLine();
+    static QString conflictLine();
     // Asks for a save 0.4 s from now, replacing one asked for before.
     void scheduleSave();
     // Blocks until every write asked for has landed; for closing and tests.
@@ -295,6 +311,8 @@ signals:
     void removed();
     // A write asked for has ended; for tests and the window's close.
     void saveFinished();
+    // A save found the study's file changed or removed by another program.
+    void saveConflict();
 
 private:
     friend class StudyStep;
@@ -303,7 +321,7 @@ private:
     // The handler of an undo step: puts `restoring` back over the current
     // study and returns the value that would put the current one back.
     StudyFile runStep(const QString &name, bool undoing, const StudyFile &restoring, const StudyFile &registered);
-    void saveEnded(int outcome);
+    void saveEnded(const StudyWriter::Result &result);
     void setSaveProblem(const std::optional<QString> &problem);
     void setCheckingClaims(bool checking);
     void setClaimProblem(const std::optional<QString> &problem);
@@ -334,6 +352,10 @@ private:
     bool m_checkingClaims = false;
     std::optional<QString> m_claimProblem;
     std::optional<QString> m_saveProblem;
+    QString m_saveFailure;
+    bool m_conflict = false;
+    bool m_readOnly = false;
+    quint64 m_heardGeneration = 0;
     bool m_retryingSave = false;
     std::optional<QString> m_status;
     std::optional<double> m_progress;
@@ -342,6 +364,7 @@ private:
 
     std::shared_ptr<TimerSource> m_timers;
     std::unique_ptr<TimerSource::Pending> m_saveTask;
+    std::unique_ptr<TimerSource::Pending> m_deadlineTask;
     std::unique_ptr<TimerSource::Pending> m_retryTask;
     // Last, so that it is destroyed first and its writes land while the
     // rest of the controller still stands.

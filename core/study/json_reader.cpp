@@ -511,6 +511,32 @@ QByteArray JsonReader::readBase64()
 
 // Skips one value of any shape without recursion: the open containers are
 // the reader's own levels, so a failure inside still reports its path.
+QByteArray JsonReader::rawValue()
+{
+    skipSpace();
+    const char *start = m_pos;
+    skipValue();
+    QByteArray raw;
+    raw.reserve(m_pos - start);
+    bool inString = false;
+    for (const char *p = start; p < m_pos; ++p) {
+        const char c = *p;
+        if (inString) {
+            raw.append(c);
+            if (c == '\\' && p + 1 < m_pos)
+                raw.append(*++p);
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            raw.append(c);
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            raw.append(c);
+        }
+    }
+    return raw;
+}
+
 void JsonReader::skipValue()
 {
     const size_t base = m_levels.size();

@@ -31,6 +31,10 @@ public:
     // Consumes a null if one comes next.
     bool skipNull();
     void skipValue();
+    // Skips the next value and gives its JSON text, without white space
+    // outside its strings: how a value of a key this reader does not know is
+    // kept for writing back.
+    QByteArray rawValue();
 
     // Objects: beginObject, then nextKey until it returns false.
     void beginObject();

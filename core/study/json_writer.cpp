@@ -45,6 +45,12 @@ void JsonWriter::endArray()
     m_first = false;
 }
 
+void JsonWriter::raw(const QByteArray &json)
+{
+    separate();
+    m_out.append(json);
+}
+
 void JsonWriter::key(const char *name)
 {
     separate();

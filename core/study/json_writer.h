@@ -35,6 +35,8 @@ public:
     void value(const QUuid &uuid);
     void value(const Date &date);
     void base64(const QByteArray &bytes);
+    // A value already in JSON form, written as it is.
+    void raw(const QByteArray &json);
 
     QByteArray take() { return std::move(m_out); }
     const QByteArray &bytes() const { return m_out; }

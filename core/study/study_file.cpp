@@ -1,12 +1,12 @@
 #include "core/study/study_file.h"
 
+#include "core/study/durable_file.h"
 #include "core/study/hashing.h"
 #include "core/study/json_reader.h"
 #include "core/study/json_writer.h"
 #include "core/study/platform_error.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 namespace velmora {
@@ -35,17 +35,7 @@ StudyFile StudyFile::load(const QString &path)
 void StudyFile::save(const QString &path) const
 {
     // Encode first: a study that cannot be encoded never touches the file.
-    const QByteArray bytes = encode();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw PlatformError(why);
-    }
-    if (!file.commit())
-        throw PlatformError(file.errorString());
+    DurableFile::replace(path, encode());
 }
 
 StudyFile StudyFile::decode(const QByteArray &json)
@@ -110,30 +100,43 @@ size_t qHash(const StudyFile &s, size_t seed)
 {
     return hashing::combine(seed, s.format, s.id, s.name, s.question, s.language, s.created, s.codebook,
                             s.interviews, s.report, s.anonymise, s.anonymiseKey, s.isSample, s.setupFinished,
-                            s.journal, s.history, s.historySince, s.glossary, s.numbers);
+                            s.journal, s.history, s.historySince, s.glossary, s.numbers, s.unknown);
 }
 
 void encode(JsonWriter &w, const StudyFile &s)
 {
     w.beginObject();
-    field(w, "anonymise", s.anonymise);
-    field(w, "anonymiseKey", s.anonymiseKey);
-    field(w, "codebook", s.codebook);
-    field(w, "created", s.created);
-    field(w, "format", s.format);
-    field(w, "glossary", s.glossary);
-    field(w, "history", s.history);
-    field(w, "historySince", s.historySince);
-    field(w, "id", s.id);
-    field(w, "interviews", s.interviews);
-    field(w, "isSample", s.isSample);
-    field(w, "journal", s.journal);
-    field(w, "language", s.language);
-    field(w, "name", s.name);
-    field(w, "numbers", s.numbers);
-    field(w, "question", s.question);
-    field(w, "report", s.report);
-    field(w, "setupFinished", s.setupFinished);
+    // Keys this Velmora does not know take their sorted place among its own.
+    auto unknown = s.unknown.cbegin();
+    const auto unknownBefore = [&](const char *name) {
+        for (; unknown != s.unknown.cend() && (!name || unknown.key() < QLatin1String(name)); ++unknown) {
+            w.key(unknown.key());
+            w.raw(unknown.value());
+        }
+    };
+    const auto put = [&](const char *name, const auto &value) {
+        unknownBefore(name);
+        field(w, name, value);
+    };
+    put("anonymise", s.anonymise);
+    put("anonymiseKey", s.anonymiseKey);
+    put("codebook", s.codebook);
+    put("created", s.created);
+    put("format", s.format);
+    put("glossary", s.glossary);
+    put("history", s.history);
+    put("historySince", s.historySince);
+    put("id", s.id);
+    put("interviews", s.interviews);
+    put("isSample", s.isSample);
+    put("journal", s.journal);
+    put("language", s.language);
+    put("name", s.name);
+    put("numbers", s.numbers);
+    put("question", s.question);
+    put("report", s.report);
+    put("setupFinished", s.setupFinished);
+    unknownBefore(nullptr);
     w.endObject();
 }
 
@@ -160,7 +163,8 @@ void decode(JsonReader &r, StudyFile &s)
         if (key == "historySince") { decode(r, s.historySince); return true; }
         if (key == "glossary") { decode(r, s.glossary); return true; }
         if (key == "numbers") { decode(r, s.numbers); return true; }
-        return false;
+        s.unknown.insert(QString::fromUtf8(key), r.rawValue());
+        return true;
     });
     r.require(seen, {"format", "id", "name", "question", "language", "created", "codebook", "interviews", "report",
                      "anonymise", "anonymiseKey", "isSample"});

@@ -21,6 +21,10 @@ namespace velmora {
 // implicitly shared, so a copy (an undo snapshot) costs the same whatever the
 // study's size.
 struct StudyFile {
+    // The newest format this Velmora writes; a study of a later one is
+    // shown but never written.
+    static constexpr qint64 newestFormat = 1;
+
     qint64 format = 1;
     QUuid id;
     QString name;
@@ -41,6 +45,9 @@ struct StudyFile {
     std::optional<Date> historySince;
     std::optional<QList<QString>> glossary;
     std::optional<NumberStyle> numbers;
+    // Keys of the study object that this Velmora does not know (a newer one
+    // wrote them), with their JSON values, written back as they were.
+    QMap<QString, QByteArray> unknown;
 
     StudyFile() = default;
     // A new study: format 1, no journal, history, glossary or number style.

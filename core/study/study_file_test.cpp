@@ -131,8 +131,10 @@ TEST(StudyFile, goldenFileReadsIntoTheExpectedStudyAndIsWrittenExactly)
 
 TEST(StudyFile, readerAcceptsAnyKeyOrderWhiteSpaceUnknownKeysAndNullOptionals)
 {
-    const StudyFile loose =
-        StudyFile::load(fixturePath(QStringLiteral("core/study/testdata/golden_study_loose.json")));
+    StudyFile loose = StudyFile::load(fixturePath(QStringLiteral("core/study/testdata/golden_study_loose.json")));
+    // A key of a later version is kept to be written back.
+    EXPECT_EQ(loose.unknown.keys(), QList<QString>{QStringLiteral("comesFromALaterVersion")});
+    loose.unknown.clear();
     EXPECT_EQ(loose, goldenStudy());
 }
 
@@ -433,4 +435,26 @@ TEST(StudyFile, copyIsIndependent)
     copy.interviews[0].transcript->turns[0].text = QStringLiteral("changed");
     EXPECT_EQ(original.interviews[0].transcript->turns[0].text, QStringLiteral("How do you rest?"));
     EXPECT_NE(copy, original);
+}
+
+// A newer Velmora's keys survive a study read and written here; before they
+// were dropped while the format number stayed.
+TEST(StudyFile, keysOfANewerVelmoraAreWrittenBackWhereTheyStood)
+{
+    const QByteArray plain = bareStudy().encode();
+    ASSERT_TRUE(plain.startsWith("{\"anonymise\""));
+    QByteArray newer = plain;
+    newer.insert(1, "\"aFirst\":[1,{\"b\":\"x y\"}],");
+    newer.insert(newer.indexOf("\"id\""), "\"future\":{\"on\":true},");
+    newer.insert(newer.size() - 1, ",\"zLast\":\"z\"");
+    const StudyFile study = StudyFile::decode(newer);
+    EXPECT_EQ(study.unknown.keys(), (QList<QString>{QStringLiteral("aFirst"), QStringLiteral("future"),
+                                                    QStringLiteral("zLast")}));
+    EXPECT_EQ(study.encode(), newer);
+    EXPECT_NE(study, bareStudy());
+
+    // White space another writer put between tokens is not kept.
+    QByteArray spaced = newer;
+    spaced.replace("[1,{\"b\":\"x y\"}]", "[ 1 ,\n {\"b\" : \"x y\"} ]");
+    EXPECT_EQ(StudyFile::decode(spaced).encode(), newer);
 }

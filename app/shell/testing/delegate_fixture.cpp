@@ -21,6 +21,7 @@ static QStringList &standIns()
 void DelegateTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
     QSettings().clear();
     for (int k = 0; k <= int(StudySheet::Kind::namesAndTerms); ++k) {
         const StudySheet sheet = StudySheet::plain(StudySheet::Kind(k));
@@ -44,8 +45,7 @@ void DelegateTest::TearDown()
 AppDelegate &DelegateTest::make(const LaunchOptions &options)
 {
     ShellServices services;
-    const QString folder = dir.path();
-    services.studiesFolder = [folder] { return folder; };
+    services.studiesFolder = [folder = folder] { return folder; };
     services.recent = [this] { return recent; };
     services.sample = [this] {
         if (!sample)
@@ -63,6 +63,12 @@ AppDelegate &DelegateTest::make(const LaunchOptions &options)
     services.processQueue = [this](StudyModel &model) { queued.append(model.file().id); };
     services.checkClaims = [](StudyModel &) {};
     services.alert = [this](const QString &message, const QString &detail) { alerts << message << detail; };
+    services.ask = [this](const QString &message, const QString &, const QStringList &offered) {
+        questions << message;
+        buttons << offered;
+        return answer ? answer(message, offered) : -1;
+    };
+    services.chooseCopyPath = [this](const QString &) { return copyPath; };
     services.openURL = [](const QUrl &) {};
     services.quit = [this] { ++quits; };
     services.timers = timers;
@@ -72,7 +78,7 @@ AppDelegate &DelegateTest::make(const LaunchOptions &options)
 
 void DelegateTest::save(const StudyFile &study, const QDateTime &modified)
 {
-    study.save(QDir(dir.path()).filePath(study.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")));
+    study.save(QDir(folder).filePath(study.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")));
     recent.prepend({study.id, study.name, int(study.interviews.size()), Date::fromDateTime(modified), study.isSample});
 }
 

@@ -28,10 +28,18 @@ protected:
     bool welcomeShown() const;
 
     QTemporaryDir dir;
+    // The studies folder; the temporary folder unless a test points it
+    // elsewhere before `make`.
+    QString folder;
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     QList<StudyLibrary::Entry> recent;
     std::optional<StudyFile> sample;
     QStringList alerts;
+    // Each question asked, as its sentence; `answer` picks the button.
+    QStringList questions;
+    QList<QStringList> buttons;
+    std::function<int(const QString &message, const QStringList &buttons)> answer;
+    QString copyPath;
     QList<QUuid> queued;
     QList<QUuid> binned;
     bool binFails = false;
