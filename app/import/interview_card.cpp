@@ -71,7 +71,7 @@ QString InterviewCard::subtitle(const InterviewRecord &interview)
     if (interview.duration)
         parts << Clock::minutes(*interview.duration);
     if (interview.speakers) {
-        const int n = *interview.speakers;
+        const qint64 n = *interview.speakers;
         if (n == 1)
             parts << ImportTr::tr("1 speaker");
         else if (interview.sourceBookmark)

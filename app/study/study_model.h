@@ -231,7 +231,7 @@ public:
     void keepNewWords(const QUuid &excerpt);
     // One change under `name` that gives the turn its new text and places
     // the interview's excerpts and held suggestions anew.
-    void correctTurn(const QUuid &interview, int turn, const QString &text, const QString &name);
+    void correctTurn(const QUuid &interview, qint64 turn, const QString &text, const QString &name);
     // Transcribes the interview's recording again off the main thread and
     // gives the words of the transcript it holds then the new times. The
     // future holds the problem to show, none on success; it is cancelled

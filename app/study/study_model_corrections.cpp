@@ -50,7 +50,7 @@ static std::optional<qsizetype> indexOf(const StudyFile &study, const QUuid &id)
 static bool coversParticipant(const Transcript &transcript, const Excerpt &excerpt)
 {
     const Excerpt::TurnRange turns = excerpt.turns();
-    for (int n = turns.first; n <= turns.last; ++n) {
+    for (qint64 n = turns.first; n <= turns.last; ++n) {
         const std::optional<Turn> turn = transcript.turn(n);
         if (turn && turn->speaker == SpeakerRole::participant)
             return true;
@@ -110,7 +110,7 @@ void StudyModel::keepNewWords(const QUuid &excerpt)
     });
 }
 
-void StudyModel::correctTurn(const QUuid &interview, int turn, const QString &text, const QString &name)
+void StudyModel::correctTurn(const QUuid &interview, qint64 turn, const QString &text, const QString &name)
 {
     const std::optional<qsizetype> i = indexOf(m_file, interview);
     if (!i)

@@ -58,7 +58,7 @@ private:
             SpeechResult result;
             const QStringList words = QStringLiteral("and then I slept in the car mostly").split(QLatin1Char(' '));
             for (qsizetype i = 0; i < words.size(); ++i)
-                result.runs.append(SpeechRun{QLatin1Char(' ') + words[i], 0.9, SpeechRun::TimeRange{double(i), i + 0.8}});
+                result.runs.append(SpeechRun{QLatin1Char(' ') + words[i], 0.9, SpeechRun::TimeRange{double(i), double(i) + 0.8}});
             result.start = 0;
             result.end = double(words.size());
             return {result};
