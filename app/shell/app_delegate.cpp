@@ -55,6 +55,10 @@ AppDelegate::~AppDelegate()
         delete open.model;
     }
     qDeleteAll(m_working);
+    // Not watched while it is destroyed: its events would be compared with a
+    // window that is no longer one.
+    if (m_welcome)
+        m_welcome->removeEventFilter(this);
     delete m_welcome;
 }
 
@@ -127,7 +131,7 @@ void AppDelegate::willTerminate()
 void AppDelegate::finishedWorking(StudyModel &model)
 {
     const auto found = m_working.constFind(model.file().id);
-    if (found == m_working.cend() || *found != &model)
+    if (found == m_working.cend() || *found != &model || model.isHeld())
         return;
     m_working.erase(found);
     model.deleteLater();
@@ -205,8 +209,17 @@ void AppDelegate::open(const StudyFile &file)
         return;
     }
     StudyModel *model = m_working.take(file.id);
-    if (!model)
+    if (!model) {
         model = new StudyModel(file, studyPath(file.id), m_services.timers, this);
+        // A closed window's controller kept for a task is let go, saved, once
+        // the task ends.
+        connect(model, &StudyModel::holdsEnded, this, [this, model] {
+            if (m_working.value(model->file().id) != model || model->isProcessing())
+                return;
+            model->saveNow();
+            finishedWorking(*model);
+        });
+    }
 
     StudyOpening::applyOptions(*model, m_options);
     if (m_options.check && m_services.checkClaims)
@@ -397,7 +410,7 @@ void AppDelegate::windowClosing(StudyWindow *window)
         m_studies.erase(it);
         window->disconnect(this);
         window->deleteLater();
-        if (model->isProcessing() && !model->isRemoved())
+        if ((model->isProcessing() || model->isHeld()) && !model->isRemoved())
             m_working.insert(id, model);
         else
             forget(model);
