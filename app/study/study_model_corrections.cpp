@@ -11,6 +11,7 @@
 #include "core/transcripts/transcriber.h"
 #include "core/transcripts/transcript_editor.h"
 #include "core/transcripts/transcript_layout.h"
+#include "core/transcripts/transcription_error.h"
 #include "core/transcripts/word_timings.h"
 
 #include <QCoreApplication>
@@ -202,6 +203,14 @@ QFuture<std::optional<QString>> StudyModel::retime(const QUuid &interview)
                   });
                   return std::nullopt;
               })
+        // A language without a speech model is no fault of the recording:
+        // say so, or the researcher checks a file that plays.
+        .onFailed(this, [ended, code](const TranscriptionError &error) -> Problem {
+            ended();
+            const QString language = TextKit::languageName(error.code());
+            return StudyTr::tr("%1 couldn't be timed: this computer can't transcribe %2 yet.")
+                .arg(code, language.isEmpty() ? error.code() : language);
+        })
         .onFailed(this, [ended, code]() -> Problem {
             ended();
             return StudyTr::tr("%1 couldn't be timed. Check the recording plays in a media player.").arg(code);

@@ -4,8 +4,7 @@
 #include "core/language_models/provider_kind.h"
 #include "core/study/people.h"
 #include "core/study/study_file.h"
-
-#include <unicode/uloc.h>
+#include "core/study/text_kit.h"
 
 #include <QHash>
 #include <QLocale>
@@ -33,25 +32,6 @@ QList<StudyEvent> entries(const StudyFile &study, QLatin1String what)
             found.append(event);
     }
     return found;
-}
-
-// The English name of a language code, or nothing when none is known.
-QString languageName(const QString &code)
-{
-    if (code.isEmpty())
-        return {};
-    const QByteArray locale = code.toUtf8();
-    UChar buffer[128];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayLanguage(locale.constData(), "en_GB", buffer, 128, &status);
-    // ICU answers an unknown code with the code itself and a warning.
-    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0)
-        return {};
-    const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
-    const QString language = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-    if (name.compare(language, Qt::CaseInsensitive) == 0)
-        return {};
-    return name;
 }
 
 bool historyBeganLate(const StudyFile &study)
@@ -83,7 +63,7 @@ MethodsRecord::Section interviewsSection(const StudyFile &study)
             facts.append(QStringLiteral("from a made-up transcript"));
         } else if (recording) {
             const QString code = interview.transcript ? interview.transcript->language : study.language;
-            const QString language = languageName(code);
+            const QString language = TextKit::languageName(code);
             facts.append(QStringLiteral("transcribed on this computer in ") + (language.isEmpty() ? study.language : language));
         } else {
             facts.append(QStringLiteral("from a transcript you brought in"));
