@@ -16,6 +16,17 @@ namespace velmora {
 
 namespace {
 
+// Items joined by the researcher's locale: commas and its word before the
+// last item. The C locale of a bare system (LANG=C) has no such word and
+// joins as American English does.
+QString joinedList(const QStringList &items)
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).createSeparatedList(items);
+    return locale.createSeparatedList(items);
+}
+
 // A count followed by its noun, the singular only for exactly 1.
 QString counted(qint64 n, const char *singular, const char *plural)
 {
@@ -73,7 +84,7 @@ MethodsRecord::Section interviewsSection(const StudyFile &study)
                                                   : QString::number(*interview.speakers) + QLatin1String(" voices heard"));
         const QStringList codes = People::participantCodes(interview);
         if (codes.size() >= 2)
-            facts.append(QStringLiteral("people: ") + QLocale().createSeparatedList(codes));
+            facts.append(QStringLiteral("people: ") + joinedList(codes));
         if (interview.listening && interview.listening->through)
             facts.append(QStringLiteral("listened through on ") + MethodsRecord::day(*interview.listening->through));
         qint64 words = 0;
@@ -305,7 +316,7 @@ QString MethodsRecord::footer(const StudyFile &study)
         QStringList names;
         for (const QString &who : whos)
             names.append(name(who));
-        const QString joined = QLocale().createSeparatedList(names);
+        const QString joined = joinedList(names);
         if (!passages.isEmpty())
             return counted(passages.size(), "passage", "passages") + QLatin1String(" sorted with ") + joined
                    + QLatin1String(", ") + shortDay(last->at);
