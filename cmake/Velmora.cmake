@@ -5,6 +5,15 @@ function(velmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endfunction()
 
+# velmora_narrowing(target): an implicit conversion that may lose part of a
+# value (a 64-bit turn number or size into an int, a double into an int) is
+# an error. Sign conversions and losing a double's precision to a float are
+# left out: they rarely change what a program does. Targets of core/ and app/
+# set VELMORA_NARROWING, and their test executables follow it.
+function(velmora_narrowing target)
+  target_compile_options(${target} PRIVATE -Werror=conversion -Wno-float-conversion)
+endfunction()
+
 # velmora_add_test(NAME name SOURCES ... LIBRARIES ... [WIDGETS])
 # One GoogleTest executable per folder, registered with ctest. Tests run with
 # Qt's test mode for standard paths so they never touch the user's data.
@@ -12,6 +21,9 @@ function(velmora_add_test)
   cmake_parse_arguments(T "WIDGETS" "NAME" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/core/test_support/test_main.cpp)
   velmora_warnings(${T_NAME})
+  if(VELMORA_NARROWING)
+    velmora_narrowing(${T_NAME})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} velmora_test_support GTest::gmock)
   if(T_WIDGETS)
     target_compile_definitions(${T_NAME} PRIVATE VELMORA_TEST_WIDGETS=1)

@@ -47,7 +47,14 @@ InterviewCard::InterviewCard(InterviewRecord interview, QWidget *parent)
     : QWidget(parent), m_interview(std::move(interview))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    describe();
+}
+
+void InterviewCard::describe()
+{
+    // One element with every text of the card, from the start.
     setAccessibleName(m_interview.title());
+    setAccessibleDescription(subtitle(m_interview) + QStringLiteral(", ") + statusWord(m_interview.status));
 }
 
 void InterviewCard::setInterview(const InterviewRecord &interview)
@@ -58,8 +65,7 @@ void InterviewCard::setInterview(const InterviewRecord &interview)
                          || statusWord(interview.status) != statusWord(m_interview.status)
                          || interview.title() != m_interview.title();
     m_interview = interview;
-    setAccessibleName(m_interview.title());
-    setAccessibleDescription(subtitle(m_interview) + QStringLiteral(", ") + statusWord(m_interview.status));
+    describe();
     if (resized)
         updateGeometry();
     update();
@@ -71,7 +77,7 @@ QString InterviewCard::subtitle(const InterviewRecord &interview)
     if (interview.duration)
         parts << Clock::minutes(*interview.duration);
     if (interview.speakers) {
-        const int n = *interview.speakers;
+        const qint64 n = *interview.speakers;
         if (n == 1)
             parts << ImportTr::tr("1 speaker");
         else if (interview.sourceBookmark)

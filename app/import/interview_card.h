@@ -37,6 +37,9 @@ protected:
 
 private:
     struct Layout;
+
+    // Names the card for assistive technology after its interview.
+    void describe();
     Layout layout(int width) const;
 
     InterviewRecord m_interview;

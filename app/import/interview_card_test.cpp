@@ -79,4 +79,26 @@ TEST(InterviewCard, LongReasonWrapsAndTheCardGrows)
     EXPECT_EQ(interview.title(), "P1 · Nurse");
 }
 
+TEST(InterviewCard, AssistiveTechnologyReadsEveryTextFromTheStart)
+{
+    InterviewRecord interview;
+    interview.code = "P1";
+    interview.role = "Nurse";
+    interview.sourceName = "talk.m4a";
+    interview.duration = 42 * 60;
+    interview.speakers = 2;
+    interview.sourceBookmark = QByteArray("/tmp/talk.m4a");
+    interview.status = InterviewStatus::ready();
+    const QString description = "42 min · 2 speakers found, Ready";
+
+    const InterviewCard card(interview);
+    EXPECT_EQ(card.accessibleName(), "P1 · Nurse");
+    EXPECT_EQ(card.accessibleDescription(), description);
+
+    InterviewCard changed(interview);
+    interview.status = InterviewStatus::waiting();
+    changed.setInterview(interview);
+    EXPECT_EQ(changed.accessibleDescription(), "42 min · 2 speakers found, Waiting");
+}
+
 } // namespace

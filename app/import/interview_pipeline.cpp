@@ -269,7 +269,7 @@ void InterviewPipeline::storeTranscript(StudyModel &model, const QUuid &intervie
 // no suggestion covers, in the order of the ranges.
 static QList<Excerpt> declinedPassages(const Transcript &transcript, const Suggestions &suggestions)
 {
-    QSet<int> covered;
+    QSet<qint64> covered;
     for (const Excerpt &excerpt : suggestions.excerpts)
         covered.insert(excerpt.turn);
     QList<Excerpt> passages;

@@ -456,7 +456,7 @@ TEST_F(PipelineTest, ThreeDraftsAreOneVersionStepAndOneEvent)
     drafter->drafts = {DraftTheme{QStringLiteral("Sleeping rough"), QStringLiteral("Where rest is found"), {id(1), id(2), id(4)}},
                       DraftTheme{QStringLiteral("Cars"), QStringLiteral("The car as a room"), {id(2), id(3)}},
                       DraftTheme{QStringLiteral("Held"), QStringLiteral("Already decided"), {id(5), id(6)}}};
-    const int version = model->file().codebook.version;
+    const qint64 version = model->file().codebook.version;
     ASSERT_TRUE(draft());
 
     const Codebook codebook = model->file().codebook;

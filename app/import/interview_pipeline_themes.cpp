@@ -101,11 +101,13 @@ void InterviewPipeline::draft(StudyModel &model, std::function<void()> done)
 
 void InterviewPipeline::fileReleased(StudyModel &model, const QList<Excerpt> &released)
 {
-    // The task holds the controller while it runs, when its owner shares it.
+    // The task holds the controller while it runs: its window may close
+    // meanwhile, and the filing must still reach the study file.
     std::shared_ptr<StudyModel> keep = model.weak_from_this().lock();
+    StudyModel::Hold hold = model.hold();
     const StudyFile &study = model.file();
     if (study.codebook.themes.isEmpty()) {
-        draftThemesIfNeeded(model, [keep, model = &model] { model->saveNow(); });
+        draftThemesIfNeeded(model, [keep, hold, model = &model] { model->saveNow(); });
         return;
     }
     QList<Excerpt> copies = released;
@@ -120,7 +122,7 @@ void InterviewPipeline::fileReleased(StudyModel &model, const QList<Excerpt> &re
         } catch (...) {
             return std::optional<QList<Excerpt>>();
         }
-    }).then(&model, [keep, model = &model](const std::optional<QList<Excerpt>> &filed) {
+    }).then(&model, [keep, hold, model = &model](const std::optional<QList<Excerpt>> &filed) {
         // A failure leaves the released suggestions as they were held.
         if (!filed)
             return;

@@ -6,6 +6,9 @@
 #include "app/import/processing_steps.h"
 #include "app/study/study_model.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace velmora {
 
 static std::chrono::milliseconds pollInterval = ProcessingRun::pausePoll;
@@ -132,7 +135,7 @@ void ProcessingRun::finish()
     const QString name = model.file().name;
     const QUuid id = model.file().id;
     const bool removed = model.isRemoved();
-    const int added = passages() - m_before;
+    const qsizetype added = this->added();
     model.setProcessing(false);
     Activity::shared().report(std::nullopt, id);
     model.saveNow();
@@ -141,7 +144,7 @@ void ProcessingRun::finish()
     // Only interviews that became ready are announced: a recording that
     // failed is never said to be transcribed.
     if (m_ready > 0 && !removed)
-        Activity::shared().notifyReady(name, id, m_ready, added);
+        Activity::shared().notifyReady(name, id, m_ready, int(std::min<qsizetype>(added, INT_MAX)));
     end();
 }
 
@@ -161,11 +164,20 @@ bool ProcessingRun::hasUnfinished() const
                        [](const InterviewRecord &i) { return isUnfinished(i.status); });
 }
 
-int ProcessingRun::passages() const
+QHash<QUuid, qsizetype> ProcessingRun::passages() const
 {
-    int count = 0;
+    QHash<QUuid, qsizetype> counts;
     for (const InterviewRecord &interview : m_model->file().interviews)
-        count += int(interview.excerpts.size());
+        counts[interview.id] += interview.excerpts.size();
+    return counts;
+}
+
+qsizetype ProcessingRun::added() const
+{
+    qsizetype count = 0;
+    const QHash<QUuid, qsizetype> now = passages();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        count += std::max<qsizetype>(0, *it - m_before.value(it.key()));
     return count;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
 
 #include <chrono>
 #include <memory>
@@ -42,13 +44,18 @@ private:
     void finish();
     void end();
     bool hasUnfinished() const;
-    int passages() const;
+    // The passages each interview holds now.
+    QHash<QUuid, qsizetype> passages() const;
+    // The passages the run added: what each interview holds beyond what it
+    // held at the start. An interview removed meanwhile, or passages the
+    // researcher removed, take nothing from the count.
+    qsizetype added() const;
 
     std::shared_ptr<StudyModel> m_keep;
     QPointer<StudyModel> m_model;
     std::shared_ptr<ProcessingSteps> m_steps;
     QTimer m_poll;
-    int m_before = 0;
+    QHash<QUuid, qsizetype> m_before;
     // Interviews the steps brought to ready in this run.
     int m_ready = 0;
     bool m_ended = false;

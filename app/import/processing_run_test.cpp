@@ -192,6 +192,18 @@ TEST_F(ProcessingRunTest, PauseLetsTheInterviewFinishAndResumeCountsAfresh)
     EXPECT_EQ(delegate.finished.size(), 1);
 }
 
+TEST_F(ProcessingRunTest, PassagesOfAnInterviewRemovedDuringTheRunAreNotCountedAgainstIt)
+{
+    StudyModel &run = open(study(1));
+    run.processQueue();
+    ASSERT_TRUE(settleRun());
+    // P1 and its two passages go while P3 is being read.
+    run.removeInterview(id(100));
+    steps->finish(InterviewStatus::ready(), 1);
+    ASSERT_EQ(posts->posted.size(), 1);
+    EXPECT_EQ(posts->posted[0][2], QStringLiteral("1 interview transcribed, 1 passage suggested."));
+}
+
 TEST_F(ProcessingRunTest, PausingDuringTheLastInterviewDoesNotHoldTheClose)
 {
     StudyModel &run = open(study(1));

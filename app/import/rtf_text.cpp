@@ -292,9 +292,27 @@ private:
 
 } // namespace
 
+// The text with every half of a surrogate pair that has no other half
+// replaced by U+FFFD. \uN writes UTF-16 units one at a time, so a file may
+// hold a lone one, which no text file can store.
+static QString withoutLoneHalves(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 std::optional<QString> RtfText::read(QByteArrayView bytes)
 {
-    return Reader(bytes).run();
+    std::optional<QString> text = Reader(bytes).run();
+    if (text)
+        *text = withoutLoneHalves(std::move(*text));
+    return text;
 }
 
 } // namespace velmora

@@ -60,6 +60,10 @@ AppDelegate::~AppDelegate()
         delete open.model;
     }
     qDeleteAll(m_working);
+    // Not watched while it is destroyed: its events would be compared with a
+    // window that is no longer one.
+    if (m_welcome)
+        m_welcome->removeEventFilter(this);
     delete m_welcome;
 }
 
@@ -144,7 +148,7 @@ void AppDelegate::quit()
 void AppDelegate::finishedWorking(StudyModel &model)
 {
     const auto found = m_working.constFind(model.file().id);
-    if (found == m_working.cend() || *found != &model)
+    if (found == m_working.cend() || *found != &model || model.isHeld())
         return;
     m_working.erase(found);
     m_locks.remove(model.file().id);
@@ -253,6 +257,14 @@ void AppDelegate::open(const StudyFile &file, const QString &path)
                 if (weakModel && !m_settling && weakModel->hasConflict())
                     resolveConflict(weakModel);
             });
+        });
+        // A closed window's controller kept for a task is let go, saved, once
+        // the task ends.
+        connect(model, &StudyModel::holdsEnded, this, [this, model] {
+            if (m_working.value(model->file().id) != model || model->isProcessing())
+                return;
+            model->saveNow();
+            finishedWorking(*model);
         });
     }
 
@@ -454,7 +466,7 @@ void AppDelegate::windowClosing(StudyWindow *window)
         m_studies.erase(it);
         window->disconnect(this);
         window->deleteLater();
-        if (model->isProcessing() && !model->isRemoved())
+        if ((model->isProcessing() || model->isHeld()) && !model->isRemoved())
             m_working.insert(id, model);
         else
             forget(model);

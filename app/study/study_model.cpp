@@ -12,6 +12,7 @@
 #include "core/study/text_kit.h"
 #include "core/study/undo_merging.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 #include <QtConcurrent>
 
@@ -345,6 +346,24 @@ void StudyModel::setProgress(const std::optional<double> &progress)
 void StudyModel::setProcessing(bool processing)
 {
     assign(this, m_isProcessing, processing, &StudyModel::isProcessingChanged);
+}
+
+StudyModel::Hold StudyModel::hold()
+{
+    ++m_holds;
+    // A share may end on a worker, with the future that carried it: the
+    // count changes on the main thread only, and not at all once the
+    // controller is gone.
+    return Hold(nullptr, [model = QPointer<StudyModel>(this)](void *) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [model] {
+                    if (model && --model->m_holds == 0)
+                        emit model->holdsEnded();
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 // --- Reviewing ----------------------------------------------------------------
@@ -765,6 +784,11 @@ struct ClaimCheckOutcome {
 
 void StudyModel::checkClaims(std::shared_ptr<const ThemeModel> model)
 {
+    checkClaims(std::move(model), nullptr);
+}
+
+void StudyModel::checkClaims(std::shared_ptr<const ThemeModel> model, Hold hold)
+{
     ++m_runningChecks;
     setCheckingClaims(true);
     setClaimProblem(std::nullopt);
@@ -782,7 +806,7 @@ void StudyModel::checkClaims(std::shared_ptr<const ThemeModel> model)
             outcome.onDeviceAvailable = runtime && runtime->isAvailable();
         }
         return outcome;
-    }).then(this, [this, before](const ClaimCheckOutcome &outcome) {
+    }).then(this, [this, before, hold = std::move(hold)](const ClaimCheckOutcome &outcome) {
         if (!outcome.results) {
             setClaimProblem(outcome.onDeviceAvailable
                                 ? StudyTr::tr("Velmora couldn't check the claims just now. Try again in a moment.")
@@ -828,7 +852,9 @@ void StudyModel::recheckClaims(const QSet<QUuid> &excerpts)
     for (const QUuid &claim : citing)
         kept.remove(claim);
     setClaimResults(kept);
-    checkClaims(ThemeModels::onDevice());
+    // The passages moved for good: the check's verdict is kept even when the
+    // window closes before it ends.
+    checkClaims(ThemeModels::onDevice(), hold());
 }
 
 std::optional<QString> StudyModel::claimSummary() const

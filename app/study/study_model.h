@@ -145,6 +145,13 @@ public:
     void setProgress(const std::optional<double> &progress);
     bool isProcessing() const { return m_isProcessing; }
     void setProcessing(bool processing);
+    // A share in keeping this controller after its window has closed: a task
+    // whose result must still reach the study holds one until it ends, and
+    // the application lets a closed window's controller go only once no
+    // share is left. The shares may end on any thread.
+    using Hold = std::shared_ptr<void>;
+    Hold hold();
+    bool isHeld() const { return m_holds > 0; }
 
     // --- The import pipeline (app/import/) --------------------------------
 
@@ -161,8 +168,8 @@ public:
     void setStatus(const QUuid &interview, InterviewStatus status);
     // "Show Suggestions": moves the interview's held suggestions into its
     // excerpts as one undoable change, then files them in the background
-    // (or drafts themes when the codebook is empty). Nothing when it holds
-    // none.
+    // (or drafts themes when the codebook is empty), holding the controller
+    // until that ends. Nothing when it holds none.
     void releaseSuggestions(const QUuid &interview);
     // "Swap Speakers": swaps interviewer and participant on every turn and
     // drops the excerpts that now lie in the interviewer's turns.
@@ -233,6 +240,7 @@ public:
     void checkClaims(std::shared_ptr<const ThemeModel> model);
     // Checks again with the on-device model when results are held for a
     // claim that cites one of `excerpts`, dropping those claims' results.
+    // The check holds the controller until it ends.
     void recheckClaims(const QSet<QUuid> &excerpts);
     // The last check's line, once every claim has a result.
     std::optional<QString> claimSummary() const;
@@ -247,7 +255,7 @@ public:
     void keepNewWords(const QUuid &excerpt);
     // One change under `name` that gives the turn its new text and places
     // the interview's excerpts and held suggestions anew.
-    void correctTurn(const QUuid &interview, int turn, const QString &text, const QString &name);
+    void correctTurn(const QUuid &interview, qint64 turn, const QString &text, const QString &name);
     // Transcribes the interview's recording again off the main thread and
     // gives the words of the transcript it holds then the new times. The
     // future holds the problem to show, none on success; it is cancelled
@@ -309,6 +317,8 @@ signals:
     void isProcessingChanged();
     // The study has just been moved to the Bin.
     void removed();
+    // The last hold on the controller has ended.
+    void holdsEnded();
     // A write asked for has ended; for tests and the window's close.
     void saveFinished();
     // A save found the study's file changed or removed by another program.
@@ -325,6 +335,8 @@ private:
     void setSaveProblem(const std::optional<QString> &problem);
     void setCheckingClaims(bool checking);
     void setClaimProblem(const std::optional<QString> &problem);
+    // A check whose continuation keeps `hold` until it has run.
+    void checkClaims(std::shared_ptr<const ThemeModel> model, Hold hold);
     std::function<void(StudyFile &)> editExcerpt(const QUuid &excerpt, std::function<void(Excerpt &)> change);
     void appendToHistory(StudyEvent event);
     void clearClaimResults() { setClaimResults({}); }
@@ -360,6 +372,7 @@ private:
     std::optional<QString> m_status;
     std::optional<double> m_progress;
     bool m_isProcessing = false;
+    int m_holds = 0;
     QPointer<QUndoStack> m_undoManager;
 
     std::shared_ptr<TimerSource> m_timers;

@@ -11,6 +11,7 @@
 #include "core/transcripts/transcriber.h"
 #include "core/transcripts/transcript_editor.h"
 #include "core/transcripts/transcript_layout.h"
+#include "core/transcripts/transcription_error.h"
 #include "core/transcripts/word_timings.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ static std::optional<qsizetype> indexOf(const StudyFile &study, const QUuid &id)
 static bool coversParticipant(const Transcript &transcript, const Excerpt &excerpt)
 {
     const Excerpt::TurnRange turns = excerpt.turns();
-    for (int n = turns.first; n <= turns.last; ++n) {
+    for (qint64 n = turns.first; n <= turns.last; ++n) {
         const std::optional<Turn> turn = transcript.turn(n);
         if (turn && turn->speaker == SpeakerRole::participant)
             return true;
@@ -110,7 +111,7 @@ void StudyModel::keepNewWords(const QUuid &excerpt)
     });
 }
 
-void StudyModel::correctTurn(const QUuid &interview, int turn, const QString &text, const QString &name)
+void StudyModel::correctTurn(const QUuid &interview, qint64 turn, const QString &text, const QString &name)
 {
     const std::optional<qsizetype> i = indexOf(m_file, interview);
     if (!i)
@@ -202,6 +203,14 @@ QFuture<std::optional<QString>> StudyModel::retime(const QUuid &interview)
                   });
                   return std::nullopt;
               })
+        // A language without a speech model is no fault of the recording:
+        // say so, or the researcher checks a file that plays.
+        .onFailed(this, [ended, code](const TranscriptionError &error) -> Problem {
+            ended();
+            const QString language = TextKit::languageName(error.code());
+            return StudyTr::tr("%1 couldn't be timed: this computer can't transcribe %2 yet.")
+                .arg(code, language.isEmpty() ? error.code() : language);
+        })
         .onFailed(this, [ended, code]() -> Problem {
             ended();
             return StudyTr::tr("%1 couldn't be timed. Check the recording plays in a media player.").arg(code);

@@ -70,7 +70,7 @@ std::optional<QList<Person>> StudyModel::people(const QUuid &interview) const
 static bool keepsParticipantWords(const Transcript &transcript, const Excerpt &excerpt)
 {
     const Excerpt::TurnRange turns = excerpt.turns();
-    for (int n = turns.first; n <= turns.last; ++n) {
+    for (qint64 n = turns.first; n <= turns.last; ++n) {
         const std::optional<Turn> turn = transcript.turn(n);
         if (!turn || turn->speaker == SpeakerRole::participant)
             return true;

@@ -58,7 +58,7 @@ private:
             SpeechResult result;
             const QStringList words = QStringLiteral("and then I slept in the car mostly").split(QLatin1Char(' '));
             for (qsizetype i = 0; i < words.size(); ++i)
-                result.runs.append(SpeechRun{QLatin1Char(' ') + words[i], 0.9, SpeechRun::TimeRange{double(i), i + 0.8}});
+                result.runs.append(SpeechRun{QLatin1Char(' ') + words[i], 0.9, SpeechRun::TimeRange{double(i), double(i) + 0.8}});
             result.start = 0;
             result.end = double(words.size());
             return {result};
@@ -165,16 +165,19 @@ TEST_F(RetimeTest, AnInterviewWithoutARecordingToFindSaysSoAndTouchesNothing)
     EXPECT_TRUE(engine->calls().isEmpty());
 }
 
-TEST_F(RetimeTest, ARecordingThatCannotBeTranscribedAsksForACheckAndStoresNothing)
+TEST_F(RetimeTest, ARecordingThatCannotBeTranscribedSaysWhyAndStoresNothing)
 {
+    const QString unplayable = QStringLiteral("P1 couldn't be timed. Check the recording plays in a media player.");
     const struct {
         const char *name;
         std::function<void(FakeSpeechEngine &, StudyFile &)> prepare;
+        QString problem;
     } cases[] = {
-        {"unreadable recording", [this](FakeSpeechEngine &e, StudyFile &) { e.failingPath = recording; }},
+        {"unreadable recording", [this](FakeSpeechEngine &e, StudyFile &) { e.failingPath = recording; }, unplayable},
         {"language without a speech model",
-         [](FakeSpeechEngine &, StudyFile &s) { s.interviews[0].transcript->language = QStringLiteral("ko"); }},
-        {"recogniser failing", [](FakeSpeechEngine &e, StudyFile &) { e.failingUtterance = 0; }},
+         [](FakeSpeechEngine &, StudyFile &s) { s.interviews[0].transcript->language = QStringLiteral("ko"); },
+         QStringLiteral("P1 couldn't be timed: this computer can't transcribe Korean yet.")},
+        {"recogniser failing", [](FakeSpeechEngine &e, StudyFile &) { e.failingUtterance = 0; }, unplayable},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +189,7 @@ TEST_F(RetimeTest, ARecordingThatCannotBeTranscribedAsksForACheckAndStoresNothin
         open(study);
         const QFuture<std::optional<QString>> future = model->retime(id(100));
         EXPECT_EQ(model->status(), QStringLiteral("Timing P1 against its recording"));
-        EXPECT_EQ(outcome(future), QStringLiteral("P1 couldn't be timed. Check the recording plays in a media player."));
+        EXPECT_EQ(outcome(future), c.problem);
         EXPECT_FALSE(model->status());
         EXPECT_FALSE(model->progress());
         EXPECT_EQ(model->file(), study);

@@ -319,7 +319,7 @@ TEST(SampleDocument, TimingsHoldTheCountsAndNoSeconds)
     QMap<QString, double> expected;
     for (const DemoStudy::Interview &interview : doc.interviews) {
         expected.insert(interview.participant + QStringLiteral(" words"), wordsOf(interview.transcript));
-        expected.insert(interview.participant + QStringLiteral(" excerpts"), interview.excerpts.size());
+        expected.insert(interview.participant + QStringLiteral(" excerpts"), double(interview.excerpts.size()));
     }
     EXPECT_EQ(doc.timings, expected);
 }

@@ -128,7 +128,7 @@ TEST(Suggester, ChunksFillTheBudgetTurnByTurn)
         for (const QList<Turn> &chunk : Suggester(model).chunks(t)) {
             QList<int> chunkIDs;
             for (const Turn &turn : chunk)
-                chunkIDs.append(turn.id);
+                chunkIDs.append(int(turn.id));
             ids.append(chunkIDs);
         }
         EXPECT_EQ(ids, c.chunks);
@@ -180,7 +180,7 @@ TEST(Suggester, HalvesAChunkThatIsTooLong)
         for (const auto &slice : slices) {
             QList<int> ids;
             for (const Turn &t : slice.turns)
-                ids.append(t.id);
+                ids.append(int(t.id));
             sliceIDs.append(ids);
             declinedSlices.append(slice.reply.step == LadderStep::declined);
             if (slice.reply.step == LadderStep::declined) {

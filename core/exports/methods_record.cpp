@@ -4,8 +4,7 @@
 #include "core/language_models/provider_kind.h"
 #include "core/study/people.h"
 #include "core/study/study_file.h"
-
-#include <unicode/uloc.h>
+#include "core/study/text_kit.h"
 
 #include <QHash>
 #include <QLocale>
@@ -16,6 +15,17 @@
 namespace velmora {
 
 namespace {
+
+// Items joined by the researcher's locale: commas and its word before the
+// last item. The C locale of a bare system (LANG=C) has no such word and
+// joins as American English does.
+QString joinedList(const QStringList &items)
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates).createSeparatedList(items);
+    return locale.createSeparatedList(items);
+}
 
 // A count followed by its noun, the singular only for exactly 1.
 QString counted(qint64 n, const char *singular, const char *plural)
@@ -33,25 +43,6 @@ QList<StudyEvent> entries(const StudyFile &study, QLatin1String what)
             found.append(event);
     }
     return found;
-}
-
-// The English name of a language code, or nothing when none is known.
-QString languageName(const QString &code)
-{
-    if (code.isEmpty())
-        return {};
-    const QByteArray locale = code.toUtf8();
-    UChar buffer[128];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayLanguage(locale.constData(), "en_GB", buffer, 128, &status);
-    // ICU answers an unknown code with the code itself and a warning.
-    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0)
-        return {};
-    const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
-    const QString language = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-    if (name.compare(language, Qt::CaseInsensitive) == 0)
-        return {};
-    return name;
 }
 
 bool historyBeganLate(const StudyFile &study)
@@ -113,7 +104,7 @@ MethodsRecord::Section interviewsSection(const StudyFile &study)
             facts.append(QStringLiteral("from a made-up transcript"));
         } else if (recording) {
             const QString code = interview.transcript ? interview.transcript->language : study.language;
-            const QString language = languageName(code);
+            const QString language = TextKit::languageName(code);
             facts.append(QStringLiteral("transcribed on this computer in ") + (language.isEmpty() ? study.language : language));
         } else {
             facts.append(QStringLiteral("from a transcript you brought in"));
@@ -123,7 +114,7 @@ MethodsRecord::Section interviewsSection(const StudyFile &study)
                                                   : QString::number(*interview.speakers) + QLatin1String(" voices heard"));
         const QStringList codes = People::participantCodes(interview);
         if (codes.size() >= 2)
-            facts.append(QStringLiteral("people: ") + QLocale().createSeparatedList(codes));
+            facts.append(QStringLiteral("people: ") + joinedList(codes));
         if (interview.listening && interview.listening->through)
             facts.append(QStringLiteral("listened through on ") + MethodsRecord::day(*interview.listening->through));
         qint64 words = 0;
@@ -365,7 +356,7 @@ QString MethodsRecord::footer(const StudyFile &study)
         QStringList names;
         for (const QString &who : whos)
             names.append(name(who));
-        const QString joined = QLocale().createSeparatedList(names);
+        const QString joined = joinedList(names);
         if (!passages.isEmpty())
             return counted(passages.size(), "passage", "passages") + QLatin1String(" sorted with ") + joined
                    + QLatin1String(", ") + shortDay(last->at);

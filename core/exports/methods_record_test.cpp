@@ -206,6 +206,32 @@ TEST(MethodsRecord, Footer)
     }
 }
 
+TEST(MethodsRecord, ListsTakeTheWordBeforeTheLastItemEvenInTheCLocale)
+{
+    const auto sent = [](int id, const char *who) {
+        StudyEvent e{exportId(id), noon(3), QString::fromUtf8(who), QString(StudyEvent::What::sent)};
+        e.excerpts = QList<QUuid>{exportId(30)};
+        return e;
+    };
+    StudyFile study = newStudy();
+    study.history = QList<StudyEvent>{sent(1, "anthropic"), sent(2, "openAI"), sent(3, "google")};
+    InterviewRecord group;
+    group.id = exportId(11);
+    group.code = QStringLiteral("P3");
+    group.people = QList<Person>{{QStringLiteral("P3a"), SpeakerRole::participant, {}},
+                                 {QStringLiteral("P3b"), SpeakerRole::participant, {}}};
+    study.interviews = {group};
+
+    // Under LANG=C the system's locale is C, whose lists have no "and".
+    QLocale::setDefault(QLocale::c());
+    const QString footer = MethodsRecord::footer(study);
+    const QStringList lines = section(MethodsRecord::make(study, QString(), noon(3)), "The interviews").lines;
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(footer, QStringLiteral("1 passage sorted with Anthropic, OpenAI, and Google, 5 Mar"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String("people: P3a and P3b."))) << lines[0].toStdString();
+}
+
 TEST(MethodsRecord, WebPageListsRunsOfItems)
 {
     const MethodsRecord::Document document{QStringLiteral("T <1>"), QStringLiteral("L"),

@@ -10,7 +10,8 @@ namespace velmora {
 //  - tooManyEntries: more than 65,535 entries, the most the format counts.
 //  - nameTooLong: an entry's name of more than 65,535 bytes.
 //  - tooLarge: an entry or the archive would reach 4 GiB, past the format's
-//    32-bit sizes and offsets.
+//    32-bit sizes and offsets; or an entry read inflates to more than memory
+//    holds.
 //  - notAnArchive: the bytes hold no end-of-central-directory record.
 //  - damaged: a record runs past the end, or an entry's data does not match
 //    its checksum or size.

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace velmora {
 
@@ -34,20 +36,41 @@ void need(const QByteArray &bytes, qint64 at, qint64 length, const char *what)
 
 QByteArray inflated(QByteArrayView input, qint64 size)
 {
-    QByteArray out(size, Qt::Uninitialized);
+    // The size is what the archive claims: the output grows with what the
+    // data really inflates to, so a few bytes claiming gigabytes reserve
+    // nothing, and inflating stops as soon as the data would outgrow it.
+    constexpr qint64 firstReserve = 64 * 1024;
+    QByteArray out;
     z_stream stream{};
     // Negative window bits: raw deflate data, as ZIP entries hold it.
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         damaged(QStringLiteral("The inflater could not start."));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const qint64 produced = qint64(stream.total_out);
+    stream.avail_in = static_cast<uInt>(input.size());
+    int result = Z_OK;
+    qint64 produced = 0;
+    try {
+        while (result == Z_OK) {
+            if (produced == out.size()) {
+                if (produced == size + 1)
+                    break; // one byte past the claimed size: too much
+                const qint64 grown = std::min(size + 1, std::max(firstReserve, 2 * produced));
+                out.resize(grown);
+            }
+            const qint64 room = std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max());
+            stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+            stream.avail_out = static_cast<uInt>(room);
+            result = inflate(&stream, Z_NO_FLUSH);
+            produced += room - stream.avail_out;
+        }
+    } catch (const std::bad_alloc &) {
+        inflateEnd(&stream);
+        throw ZipError(ZipError::Kind::tooLarge, QStringLiteral("A deflated entry is too large to read."));
+    }
     inflateEnd(&stream);
     if (result != Z_STREAM_END || produced != size)
         damaged(QStringLiteral("A deflated entry does not inflate to its size."));
+    out.resize(produced);
     return out;
 }
 

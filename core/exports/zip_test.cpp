@@ -7,6 +7,12 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -169,6 +175,49 @@ TEST(ZipReader, RefusesWhatIsDamaged)
                   }),
                   c.kind);
     }
+}
+
+void setU32(QByteArray &bytes, qsizetype at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i) & 0xFF);
+}
+
+// Reads the archive's first entry with 1 GiB of address space to spare, as
+// on a small machine, and exits 0 when the reader calls the entry damaged.
+[[noreturn]] void readFirstWithLittleMemory(const QByteArray &zip)
+{
+    long pages = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    const rlimit memory{limit, limit};
+    setrlimit(RLIMIT_AS, &memory);
+    const ZipReader reader(zip);
+    try {
+        reader.data(reader.entries().first());
+    } catch (const ZipError &error) {
+        std::_Exit(error.kind() == ZipError::Kind::damaged ? 0 : 2);
+    }
+    std::_Exit(3);
+}
+
+TEST(ZipReader, AnEntryClaimingMoreThanItsDataCanHoldIsDamagedNotAnAllocation)
+{
+    // A small archive whose one deflated entry claims 4 GiB less a byte.
+    QByteArray zip = Zip::stored({{QStringLiteral("a.txt"), "some words"}});
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    zip[8] = 8;
+    zip[central + 10] = 8;
+    setU32(zip, 22, 0xFFFFFFFF);
+    setU32(zip, central + 24, 0xFFFFFFFF);
+    // The reader must not reserve what the entry claims before it has
+    // inflated anything.
+    EXPECT_EXIT(readFirstWithLittleMemory(zip), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

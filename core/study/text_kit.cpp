@@ -5,6 +5,7 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
@@ -547,6 +548,24 @@ std::optional<QString> TextKit::decodeUtf8(QByteArrayView bytes)
         return std::nullopt;
     out.resize(length);
     return out;
+}
+
+QString TextKit::languageName(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    const QByteArray locale = code.toUtf8();
+    UChar buffer[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getDisplayLanguage(locale.constData(), "en_GB", buffer, 128, &status);
+    // ICU answers an unknown code with the code itself and a warning.
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0)
+        return {};
+    const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
+    const QString language = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+    if (name.compare(language, Qt::CaseInsensitive) == 0)
+        return {};
+    return name;
 }
 
 } // namespace velmora

@@ -139,6 +139,12 @@ public:
     // The text of well-formed UTF-8 (no overlong forms, surrogates or values
     // past U+10FFFF), or absent. A byte order mark is kept as U+FEFF.
     static std::optional<QString> decodeUtf8(QByteArrayView bytes);
+
+    // --- Locale data ---------------------------------------------------------
+
+    // The English name of a language code ("de" is "German"), or nothing
+    // when none is known.
+    static QString languageName(const QString &code);
 };
 
 } // namespace velmora

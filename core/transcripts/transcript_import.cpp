@@ -612,13 +612,16 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
     // The start of the cue being read, which every voice span in it takes.
     std::optional<double> cueStartTime;
     bool newBlock = true;
-    // A WebVTT file's header ("WEBVTT - title", "Kind: captions"), comment
-    // (NOTE), style sheet (STYLE) and region (REGION) blocks run to the next
-    // empty line; read line by line they would become speech, and "Kind" or
-    // "Language" speakers taken for participants' names. A cue timing ends
-    // such a block too, so a header without its empty line never swallows
-    // the first cue.
-    bool inMetadataBlock = isWebVtt;
+    // A WebVTT file's header ("WEBVTT - title", "Kind: captions", the old
+    // "Region: id=..." settings), comment (NOTE), style sheet (STYLE) and
+    // region (REGION) blocks run to the next empty line; read line by line
+    // they would become speech, and "Kind" or "Region" speakers taken for
+    // participants' names. The header ends only there, whatever it holds, as
+    // players read it; a cue timing ends the other blocks too, so a comment
+    // without its empty line never swallows the next cue.
+    bool inHeader = isWebVtt;
+    const qsizetype firstTextAt = firstText - lines.cbegin();
+    bool inMetadataBlock = false;
     bool afterEmptyLine = true;
 
     const auto readLine = [&](QStringView line, std::optional<double> start) {
@@ -645,10 +648,15 @@ TranscriptImport::Result TranscriptImport::parse(const QString &text, const QStr
         const QStringView line = lines[i];
         if (line.isEmpty()) {
             newBlock = true;
+            // Empty lines before the signature line end no header.
+            if (i > firstTextAt)
+                inHeader = false;
             inMetadataBlock = false;
             afterEmptyLine = true;
             continue;
         }
+        if (inHeader)
+            continue;
         const bool startsABlock = std::exchange(afterEmptyLine, false);
         if (isWebVtt && startsABlock
             && (startsBlock(line, u"NOTE") || startsBlock(line, u"STYLE") || startsBlock(line, u"REGION")))

@@ -85,8 +85,9 @@ TEST(TranscriptImport, webVttHeaderAndCommentBlocksAreNotSpeech)
     EXPECT_EQ(result.participantNames, (QStringList{"Tom"}));
     expectTurns(result.transcript, {{I, 1.0, "How did it start?"}, {P, 4.0, "With a note."}});
 
-    // Only a WebVTT file has such blocks, and only between cues; a header
-    // without its empty line ends at the first cue timing.
+    // Only a WebVTT file has such blocks, and only between cues. The header
+    // runs to the first empty line whatever it holds, as players read it:
+    // the old region settings and even a cue timing inside it are no speech.
     const struct {
         const char *name;
         const char *text;
@@ -95,14 +96,18 @@ TEST(TranscriptImport, webVttHeaderAndCommentBlocksAreNotSpeech)
         {"plain text", "NOTE\nAnna: Hello", {"Anna"}},
         {"SRT cue text reading NOTE", "1\n00:00:01,000 --> 00:00:02,000\nNOTE\nAnna: hi\n", {"Anna"}},
         {"WebVTT cue text beginning with NOTE", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nNOTE loud\nAnna: hi\n", {"Anna"}},
-        {"header without its empty line", "WEBVTT\n00:00:01.000 --> 00:00:02.000\nAnna: hi\n", {"Anna"}},
+        {"old region settings", "WEBVTT\nRegion: id=fred lines=3\nRegion: id=bill lines=2\n\n"
+                                "00:00:01.000 --> 00:00:02.000 region:fred\nAnna: hi\n", {"Anna"}},
+        {"a timing inside the header", "WEBVTT\n00:00:00.000 --> 00:00:01.000\nRegion: id=fred lines=3\n\n"
+                                       "00:00:01.000 --> 00:00:02.000\nAnna: hi\n", {"Anna"}},
+        {"a header that is the whole file", "WEBVTT\n00:00:01.000 --> 00:00:02.000\nAnna: hi\n", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const TranscriptImport::Result result
             = TranscriptImport::parse(QString::fromUtf8(c.text), QStringLiteral("en"), QStringLiteral("q"));
         EXPECT_EQ(result.speakers, c.speakers);
-        EXPECT_FALSE(result.transcript.turns.isEmpty());
+        EXPECT_EQ(result.transcript.turns.isEmpty(), c.speakers.isEmpty());
     }
 }
 
@@ -485,6 +490,8 @@ TEST(TranscriptImport, cueTextLosesItsMarkup)
          "Top line"},
         {"upper-case SRT tags", "<I>shout</I> <FONT COLOR=red>red</FONT>", "shout red"},
         {"angle brackets that open no tag", "I <3 it, a < b and <laughs> too", "I <3 it, a < b and <laughs> too"},
+        {"comparisons", "3 < 5 and 10 > 2, 3 <5 and 10> 2", "3 < 5 and 10 > 2, 3 <5 and 10> 2"},
+        {"a slash or digits that open no tag", "a </ b> c, <1 hour> </3>", "a </ b> c, <1 hour> </3>"},
         {"a line break tag", "one<br/>two", "one two"},
         {"a stray bracket before a tag", "a <<i>b</i> c> {\\ d &#;&amp", "a <b c> {\\ d &#;&amp"},
         {"a label inside markup", "<i>Anna:</i> fine, thanks", "fine, thanks"},

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace velmora::testing_support {
 
@@ -35,16 +36,19 @@ private:
     mutable std::atomic<int> m_asked{0};
 };
 
-// An on-device model that is on or off and answers nothing.
+// An on-device model that is on or off and answers nothing, or, given an
+// answer, gives it to every question.
 class SwitchedRuntime : public LanguageModelRuntime {
 public:
-    explicit SwitchedRuntime(bool available) : m_available(available) {}
+    explicit SwitchedRuntime(bool available, std::optional<QString> answer = std::nullopt)
+        : m_available(available), m_answer(std::move(answer)) {}
     bool isAvailable() const override { return m_available; }
     int tokenCount(const QString &) const override { return 0; }
     std::unique_ptr<LanguageModelSession> openSession(Guardrails, const QString &) const override;
 
 private:
     bool m_available;
+    std::optional<QString> m_answer;
 };
 
 } // namespace velmora::testing_support
