@@ -1,0 +1,1 @@
+#include "app/reader/testing/fake_media_backend.h"
