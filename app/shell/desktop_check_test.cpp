@@ -318,3 +318,36 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
 }
 
 } // namespace
+
+namespace {
+
+// The reader of the sample's first interview, as each launch option shows it:
+// the turns' times and speakers in the gutter, and the passages' labels in
+// the margin.
+TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
+{
+    struct Case {
+        const char *name;
+        QStringList options;
+        velmora::ColorScheme scheme;
+        QStringList reads;
+    };
+    const Case cases[] = {
+        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-select", {QStringLiteral("--select")}, velmora::ColorScheme::light, {"0:00", "P1", "Suggested"}},
+        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-text-size-2", {QStringLiteral("--text-size=2")}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        const QString text = launch(QString::fromLatin1(c.name),
+                                    QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
+        expectReads(text, c.reads);
+        // The page's paper right of the text column, under the last label.
+        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 250);
+        EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
+    }
+}
+
+} // namespace
