@@ -156,11 +156,13 @@ void TranscriptCoordinator::build(const Transcript &transcript, const InterviewR
     QList<TurnLabel> labels;
     paragraphs.reserve(transcript.turns.size());
     qsizetype at = 0;
+    // One font for each speaker's turns, made once.
+    const QFont participantFont = Typeface::withoutHistoricalLigatures(Typeface::speech(size, transcript.language, false));
+    const QFont interviewerFont =
+        cjk ? participantFont : Typeface::withoutHistoricalLigatures(Typeface::speech(size, transcript.language, true));
     for (const Turn &turn : transcript.turns) {
         const bool interviewer = turn.speaker == SpeakerRole::interviewer;
-        const QFont font = Typeface::withoutHistoricalLigatures(
-            Typeface::speech(size, transcript.language, interviewer && !cjk));
-        paragraphs.append({turn.text, font, interviewer});
+        paragraphs.append({turn.text, interviewer ? interviewerFont : participantFont, interviewer});
         const TextRange range{at, at + turn.text.size()};
         m_turnRanges.insert(turn.id, range);
         labels.append({turn.id, range, turn.start ? std::optional(Clock::string(*turn.start)) : std::nullopt,

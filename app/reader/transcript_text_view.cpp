@@ -53,13 +53,16 @@ TranscriptTextView::~TranscriptTextView() = default;
 void TranscriptTextView::setText(TranscriptTextLayout text)
 {
     m_text = std::move(text);
-    m_text.layOut(m_columns.textWidth);
     m_words.reset();
     const qsizetype size = m_text.text().size();
     m_anchor = std::min(m_anchor, size);
     m_position = std::min(m_position, size);
-    updateScrollRange();
-    placeHosted();
+    // The lines are broken when the view is fitted or first asked.
+    m_marginStale = true;
+    if (isVisible()) {
+        updateScrollRange();
+        placeHosted();
+    }
 }
 
 void TranscriptTextView::redraw()
@@ -69,23 +72,40 @@ void TranscriptTextView::redraw()
 
 // --- Geometry ---------------------------------------------------------------
 
+void TranscriptTextView::ensureLaidOut() const
+{
+    if (m_text.width() != m_columns.textWidth)
+        m_text.layOut(m_columns.textWidth);
+}
+
 void TranscriptTextView::fit(double width)
 {
-    const double before = m_columns.textWidth;
     m_columns.fit(width);
-    if (m_columns.textWidth != before || m_text.width() != m_columns.textWidth)
-        m_text.layOut(m_columns.textWidth);
     layoutMargin();
     redraw();
 }
 
 QList<QRectF> TranscriptTextView::rects(TextRange range) const
 {
+    ensureLaidOut();
     return m_text.rects(range, m_columns.textOrigin());
+}
+
+void TranscriptTextView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_marginStale)
+        layoutMargin();
 }
 
 void TranscriptTextView::layoutMargin()
 {
+    if (!isVisible()) {
+        m_marginStale = true;
+        return;
+    }
+    m_marginStale = false;
+    ensureLaidOut();
     MarginLayout::Input input;
     input.marks = m_marks;
     input.columns = m_columns;
@@ -110,6 +130,7 @@ void TranscriptTextView::layoutMargin()
 
 double TranscriptTextView::pageHeight() const
 {
+    ensureLaidOut();
     const double text = m_columns.textOrigin().y() + m_text.height();
     return std::max(text, m_margin.bottom) + bottomPadding;
 }
@@ -204,6 +225,7 @@ void TranscriptTextView::placeHosted()
 
 TranscriptDrawing TranscriptTextView::drawing() const
 {
+    ensureLaidOut();
     const Appearance &appearance = Appearance::shared();
     TranscriptDrawing d;
     d.text = &m_text;
@@ -301,6 +323,7 @@ QPointF TranscriptTextView::pagePoint(QPoint viewportPoint) const
 
 qsizetype TranscriptTextView::positionAt(QPoint viewportPoint) const
 {
+    ensureLaidOut();
     return m_text.positionAt(pagePoint(viewportPoint) - m_columns.textOrigin());
 }
 
@@ -405,6 +428,7 @@ qsizetype TranscriptTextView::wordBoundary(qsizetype from, bool forward)
 
 std::optional<qsizetype> TranscriptTextView::moved(QKeyEvent *event, bool *extend)
 {
+    ensureLaidOut();
     using K = QKeySequence::StandardKey;
     const qsizetype p = m_position;
     const qsizetype end = m_text.text().size();

@@ -41,7 +41,11 @@ public:
     // Replaces the text; the selection is kept where it still fits.
     void setText(TranscriptTextLayout text);
     const QString &string() const { return m_text.text(); }
-    const TranscriptTextLayout &textLayout() const { return m_text; }
+    const TranscriptTextLayout &textLayout() const
+    {
+        ensureLaidOut();
+        return m_text;
+    }
 
     // --- What is drawn ------------------------------------------------------
     // The setters store; callers ask for a redraw when a value changed.
@@ -133,6 +137,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -144,6 +149,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The lines are broken when first needed for the column's width: a
+    // hidden view is fitted more than once before it shows.
+    void ensureLaidOut() const;
     void setSelection(qsizetype anchor, qsizetype position);
     void host(QPointer<QWidget> &slot, QWidget *view);
     void placeHosted();
@@ -158,7 +166,9 @@ private:
     void find(const QString &query, qsizetype from, bool forward);
     void hideFindBar();
 
-    TranscriptTextLayout m_text;
+    mutable TranscriptTextLayout m_text;
+    // The margin waits for the view to show.
+    bool m_marginStale = false;
     QList<PassageMark> m_marks;
     QList<TurnLabel> m_labels;
     std::optional<qint64> m_currentTurn;
