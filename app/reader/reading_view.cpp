@@ -31,6 +31,9 @@ ReadingView::ReadingView(StudyModel &model, const QUuid &interview, std::unique_
 
 ReadingView::~ReadingView()
 {
+    // The transcript goes first: its coordinator holds the playback.
+    delete m_transcript;
+    m_transcript = nullptr;
     m_playback->stop();
 }
 

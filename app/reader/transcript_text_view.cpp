@@ -164,11 +164,11 @@ void TranscriptTextView::scrollRangeToVisible(TextRange range)
     if (r.isEmpty())
         return;
     const QRectF visible = visibleRect();
-    const QRectF target = r.first().adjusted(0, -8, 0, 8);
-    if (target.top() < visible.top())
-        scrollToY(target.top());
-    else if (target.bottom() > visible.bottom())
-        scrollToY(target.bottom() - visible.height());
+    const QRectF target = r.first();
+    // A line already on screen stays put; one off it comes to a third of
+    // the way down, with the words around it.
+    if (target.top() < visible.top() || target.bottom() > visible.bottom())
+        scrollToY(std::max(0.0, target.top() - visible.height() / 3));
 }
 
 void TranscriptTextView::showFindIndicator(TextRange range)
@@ -308,7 +308,7 @@ void TranscriptTextView::selectAll()
     setSelection(0, m_text.text().size());
 }
 
-void TranscriptTextView::copy() const
+void TranscriptTextView::copy()
 {
     if (const QString text = selectedText(); !text.isEmpty())
         QApplication::clipboard()->setText(text);

@@ -82,7 +82,7 @@ public:
     QRectF visibleRect() const;
     double visibleWidth() const;
     void scrollToY(double y);
-    // Scrolls as little as it takes to show the range's first line.
+    // Brings the range's first line on screen, a third of the way down.
     void scrollRangeToVisible(TextRange range);
     // Highlights a find hit for a moment.
     void showFindIndicator(TextRange range);
@@ -116,9 +116,14 @@ public:
     void setSelectedRange(TextRange range);
     qsizetype caretPosition() const { return m_position; }
     QString selectedText() const;
+
+public slots:
+    // Edit's Select All and Copy reach the focused view by these names.
     void selectAll();
     // Puts the selection on the clipboard as plain text.
-    void copy() const;
+    void copy();
+
+public:
 
     // --- Find -----------------------------------------------------------------
 

@@ -264,10 +264,16 @@ TEST_F(TranscriptViewTest, ClicksSelectPassagesAndSeekDragsSelectWords)
     ASSERT_TRUE(edited);
     EXPECT_TRUE(coordinator().turnRanges().value(4).contains(*edited));
 
-    // Select All and Copy give plain text.
+    // Select All and Copy give plain text, from the keys or from the Edit
+    // menu, which calls them by name on the focused view.
     QTest::keyClick(&text(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&text(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), text().string());
+    text().setSelectedRange(in(2, QStringLiteral("car")));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&text(), "copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("car"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&text(), "selectAll"));
+    EXPECT_EQ(text().selectedRange().length(), text().string().size());
 }
 
 TEST_F(TranscriptViewTest, FindBarSearchesAsItIsTyped)
