@@ -69,8 +69,9 @@ TEST(QtMediaBackend, OpensTheCommittedRecordings)
         const Opened opened = open(backend, fixture(c.file));
         ASSERT_TRUE(opened.loaded) << "a missing plug-in?";
         EXPECT_EQ(opened.video, c.video);
-        if (c.duration > 0)
+        if (c.duration > 0) {
             EXPECT_NEAR(backend.duration(), c.duration, 0.1);
+        }
     }
     QtMediaBackend backend;
     EXPECT_TRUE(open(backend, fixture("not-audio.wav")).failed);

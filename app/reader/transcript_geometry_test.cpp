@@ -154,7 +154,8 @@ QList<QRectF> rowAt(TextRange range)
 {
     if (range.start < 0)
         return {};
-    return {QRectF(128, range.start * 10.0, 100, 27), QRectF(128, range.start * 10.0 + 27, 60, 27)};
+    const double top = static_cast<double>(range.start) * 10;
+    return {QRectF(128, top, 100, 27), QRectF(128, top + 27, 60, 27)};
 }
 
 PassageMark mark(int n, qsizetype at, ExcerptState state, std::optional<QString> theme = std::nullopt,

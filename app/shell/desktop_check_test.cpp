@@ -83,6 +83,8 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // OCR on one thread: its threads crawl on a machine busy with tests.
+        env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_STANDARD_PATHS_TEST_MODE"));
         QDir().mkpath(shots);
     }
@@ -293,7 +295,8 @@ TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
     // Below the panel the paper lies under black at 16 %.
     const QColor paper = velmora::Palette::paper.resolve(velmora::ColorScheme::light);
     const QColor dimmed(paper.red() * 84 / 100, paper.green() * 84 / 100, paper.blue() * 84 / 100);
-    const QColor main = image.pixelColor(left + 400, screen.height() / 2 + 300);
+    // Left of the reader's gutter labels, where the page is bare paper.
+    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 300);
     EXPECT_LE(distance(main, dimmed), 12) << main.name().toStdString() << " for " << dimmed.name().toStdString();
 }
 
