@@ -214,7 +214,7 @@ void TranscriptTextView::placeHosted()
     const double y = verticalScrollBar()->value();
     const auto place = [y](QWidget *view, const std::optional<QRectF> &frame) {
         if (view && frame)
-            view->setGeometry(frame->translated(0, -y).toAlignedRect());
+            view->setGeometry(frame->translated(0, -y).toRect());
     };
     place(m_marginCard, m_margin.card);
     place(m_turnEditor, m_margin.editor);

@@ -88,6 +88,8 @@ public:
     void showFindIndicator(TextRange range);
 
     // --- Views hosted beside the text ----------------------------------------
+    // Setting one takes the view into the page (the one held before is
+    // deleted) and lays the margin out again.
 
     QWidget *turnEditor() const { return m_turnEditor; }
     void setTurnEditor(QWidget *editor);

@@ -498,6 +498,42 @@ TEST_F(TranscriptViewTest, ASelectedPassageIsScrolledIntoViewOnce)
     EXPECT_GE(text().pageHeight(), text().placedLabels().last().y + 26);
 }
 
+// A view of a fixed fitting size, for the page to host.
+class Sized : public QWidget {
+public:
+    explicit Sized(QSize size) : m_size(size) {}
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+
+TEST_F(TranscriptViewTest, HostedViewsStandBesideTheTextAndThePageReachesThem)
+{
+    show();
+    text().setMarginCardFor(id(1));
+    QPointer<QWidget> first = new Sized({200, 120});
+    text().setMarginCard(first);
+    const auto label = std::find_if(text().placedLabels().cbegin(), text().placedLabels().cend(),
+                                    [](const PlacedLabel &p) { return p.mark.excerptID == id(1); });
+    ASSERT_NE(label, text().placedLabels().cend());
+    EXPECT_EQ(first->geometry(), QRectF(text().columns().marginX - 12, label->y - 12, 290, 120).toRect());
+    EXPECT_EQ(first->parentWidget(), text().viewport());
+    text().setMarginCard(new Sized({200, 80}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the card before is let go";
+
+    // A tall bar under the last words: the page scrolls far enough to show it.
+    const TextRange last = in(4, QStringLiteral("mostly"));
+    text().setSelectedRange(last);
+    text().setCodingBar(new Sized({240, 400}));
+    const QRectF words = text().rects(last).last();
+    EXPECT_EQ(text().codingBar()->geometry().top(), qRound(words.bottom() + 12));
+    EXPECT_GE(text().pageHeight(), words.bottom() + 12 + 400);
+    text().scrollToY(1e6);
+    EXPECT_GE(text().visibleRect().bottom(), words.bottom() + 12 + 400);
+}
+
 TEST_F(TranscriptViewTest, AnotherTextSizeRebuildsAndRefits)
 {
     show();
