@@ -160,6 +160,8 @@ void BM_KeystrokeJ(benchmark::State &state)
     OpenReader open;
     for (auto _ : state) {
         press(&open.text(), Qt::Key_J, QStringLiteral("j"));
+        // The scroll to the passage waits for the next turn of the loop.
+        QCoreApplication::processEvents();
         paint(open.text());
     }
 }
@@ -172,6 +174,7 @@ void BM_KeystrokeDigitFiling(benchmark::State &state)
     int digit = 0;
     for (auto _ : state) {
         press(&open.text(), Qt::Key(Qt::Key_1 + digit), QString::number(digit + 1));
+        QCoreApplication::processEvents();
         paint(open.text());
         digit = (digit + 1) % 9;
         state.PauseTiming();
