@@ -1,1 +1,0 @@
-#include "app/reader/testing/fake_media_backend.h"
