@@ -83,7 +83,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Tesseract's worker threads spin for minutes on a busy machine.
+        // OCR on one thread: its threads crawl on a machine busy with tests.
         env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_STANDARD_PATHS_TEST_MODE"));
         QDir().mkpath(shots);
@@ -295,7 +295,8 @@ TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
     // Below the panel the paper lies under black at 16 %.
     const QColor paper = velmora::Palette::paper.resolve(velmora::ColorScheme::light);
     const QColor dimmed(paper.red() * 84 / 100, paper.green() * 84 / 100, paper.blue() * 84 / 100);
-    const QColor main = image.pixelColor(left + 400, screen.height() / 2 + 300);
+    // Left of the reader's gutter labels, where the page is bare paper.
+    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 300);
     EXPECT_LE(distance(main, dimmed), 12) << main.name().toStdString() << " for " << dimmed.name().toStdString();
 }
 
@@ -317,6 +318,39 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
     const QColor sidebar = image.pixelColor(windowLeft(image) + 110, screen.height() / 2 + 250);
     EXPECT_LE(distance(sidebar, velmora::Palette::sidebar.resolve(velmora::ColorScheme::dark)), 12)
         << sidebar.name().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The reader of the sample's first interview, as each launch option shows it:
+// the turns' times and speakers in the gutter, and the passages' labels in
+// the margin.
+TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
+{
+    struct Case {
+        const char *name;
+        QStringList options;
+        velmora::ColorScheme scheme;
+        QStringList reads;
+    };
+    const Case cases[] = {
+        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-select", {QStringLiteral("--select")}, velmora::ColorScheme::light, {"0:00", "P1", "Suggested"}},
+        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-text-size-2", {QStringLiteral("--text-size=2")}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        const QString text = launch(QString::fromLatin1(c.name),
+                                    QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
+        expectReads(text, c.reads);
+        // The page's paper right of the text column, under the last label.
+        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 250);
+        EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
+    }
 }
 
 } // namespace

@@ -18,6 +18,9 @@ int main(int argc, char **argv)
     // Widget tests never open a real window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's FFmpeg media backend crashes without a sound device.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QStandardPaths::setTestModeEnabled(true);
     velmora::testing_support::isolateSettings();
 #ifdef VELMORA_TEST_WIDGETS
