@@ -16,6 +16,13 @@ CappedScrollArea::CappedScrollArea(int cap, QWidget *parent) : QScrollArea(paren
     viewport()->installEventFilter(this);
 }
 
+void CappedScrollArea::setContent(QWidget *content)
+{
+    setWidget(content);
+    // setWidget gives it the window's ground, which a dark sheet must not show.
+    content->setAutoFillBackground(false);
+}
+
 QSize CappedScrollArea::sizeHint() const
 {
     int height = 0;

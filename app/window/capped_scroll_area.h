@@ -12,6 +12,9 @@ class CappedScrollArea : public QScrollArea {
 public:
     CappedScrollArea(int cap, QWidget *parent = nullptr);
 
+    // Sets what scrolls, on no ground of its own: the sheet's shows through.
+    void setContent(QWidget *content);
+
     int cap() const { return m_cap; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

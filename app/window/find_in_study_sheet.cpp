@@ -34,6 +34,10 @@ FindList::FindList(QWidget *parent) : QListView(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Rows are measured a batch at a time as the event loop turns, so the
+    // first rows paint before the 500th has been laid out.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(30);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
 }

@@ -71,10 +71,9 @@ MergeSheet::MergeSheet(StudyModel &model, QString fromID, std::function<void()> 
 
     m_list = new CappedScrollArea(260, this);
     auto *rows = new QWidget;
-    rows->setAutoFillBackground(false);
     m_rowsLayout = SheetParts::column(rows, 2);
     m_rowsLayout->addStretch(1);
-    m_list->setWidget(rows);
+    m_list->setContent(rows);
     column->addWidget(m_list);
 
     m_merge = SheetParts::primaryButton(WindowTr::tr("Merge"));

@@ -80,7 +80,7 @@ NameSpeakersSheet::NameSpeakersSheet(StudyModel &model, const QUuid &interviewID
     auto *boxes = new QWidget;
     m_boxes = SheetParts::column(boxes, 10);
     m_boxes->addStretch(1);
-    m_list->setWidget(boxes);
+    m_list->setContent(boxes);
     column->addWidget(m_list);
 
     m_voices = new QWidget(this);

@@ -237,6 +237,10 @@ void StudyWindowView::updateSheet()
         if (m_model)
             m_model->setSheet(std::nullopt);
     });
+    // Sized before it is mapped: a window without a window manager keeps
+    // the size it was mapped at.
+    m_sheet->ensurePolished();
+    m_sheet->adjustSize();
     m_sheet->open();
 }
 
