@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -354,3 +356,97 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
 }
 
 } // namespace
+
+// Each sheet of the sample study, set from the command line, comes up over
+// its window by day and at night, its title legible. A bare X server with no
+// window manager leaves a transient window out of a capture of the whole
+// screen, so the sheet is captured by its own window and laid over the rest.
+class DesktopSheets : public DesktopCheck {
+protected:
+    // The top-level windows on the screen: id, then geometry, by name.
+    QList<std::pair<QString, QRect>> windows(const QString &name)
+    {
+        QByteArray tree;
+        pipeline(QStringLiteral("xwininfo -root -tree -display %1").arg(display), env, &tree);
+        static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"([^\"]*)\": \\(\"[^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+        QList<std::pair<QString, QRect>> found;
+        for (const QString &text : QString::fromUtf8(tree).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (m.hasMatch() && m.captured(2) == name)
+                found.append({m.captured(1), QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(),
+                                                   m.captured(4).toInt())});
+        }
+        return found;
+    }
+
+    // Starts Velmora, waits for its sheet, keeps the screen with the sheet
+    // laid over it as `name`.png and returns what OCR reads on the sheet.
+    QString sheet(const QString &name, const QStringList &arguments)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+            ADD_FAILURE() << "needs xwininfo (scripts/setup installs it)";
+            return {};
+        }
+        QProcess velmora;
+        velmora.setProcessEnvironment(env);
+        velmora.start(QStringLiteral(VELMORA_EXECUTABLE), arguments);
+        EXPECT_TRUE(velmora.waitForStarted());
+        std::optional<std::pair<QString, QRect>> shown;
+        for (int tries = 0; tries < 60 && !shown; ++tries) {
+            QThread::msleep(500);
+            // The sheet is the window of the program that is not the study
+            // window (named after the study) and not one of its helpers.
+            for (const auto &window : windows(QStringLiteral("Velmora")))
+                if (window.second.width() > 100)
+                    shown = window;
+        }
+        EXPECT_TRUE(shown) << "no sheet came up";
+        QThread::msleep(1500);
+        QString text;
+        if (shown) {
+            const QString pnm = home.filePath(name + QStringLiteral("-sheet.pnm"));
+            const QString root = home.filePath(name + QStringLiteral(".pnm"));
+            QImage sheetImage;
+            QImage screenImage;
+            EXPECT_TRUE(pipeline(QStringLiteral("xwd -id %1 -silent -display %2 | xwdtopnm > '%3' 2>/dev/null").arg(shown->first, display, pnm), env)
+                        && sheetImage.load(pnm));
+            EXPECT_TRUE(pipeline(QStringLiteral("xwd -root -silent -display %1 | xwdtopnm > '%2' 2>/dev/null").arg(display, root), env)
+                        && screenImage.load(root));
+            QPainter painter(&screenImage);
+            painter.drawImage(shown->second.topLeft(), sheetImage);
+            painter.end();
+            screenImage.save(QDir(shots).filePath(name + QStringLiteral(".png")));
+            text = read(sheetImage);
+        }
+        velmora.terminate();
+        EXPECT_TRUE(velmora.waitForFinished(10000)) << "SIGTERM quits";
+        EXPECT_EQ(velmora.exitCode(), 0);
+        return text;
+    }
+};
+
+TEST_F(DesktopSheets, EverySheetOfTheSampleShowsItsTitle)
+{
+    struct Case {
+        const char *sheet;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {"newTheme", {"New theme", "What belongs in it"}},
+        {"merge", {"Merge two themes?", "into"}},
+        {"bin", {"to the Bin?", "report draft"}},
+        {"export", {"Export", "The report", "The whole study"}},
+        {"speakers", {"Who is who?", "Interviewer"}},
+        {"role", {"Describe P1", "such as their job"}},
+    };
+    for (const Case &c : cases) {
+        for (const bool night : {false, true}) {
+            const QString name = QStringLiteral("sheet-%1%2").arg(QLatin1String(c.sheet), night ? "-night" : "");
+            SCOPED_TRACE(name.toStdString());
+            QStringList arguments{QStringLiteral("--demo"), QStringLiteral("--sheet=") + QLatin1String(c.sheet)};
+            if (night)
+                arguments << QStringLiteral("--night");
+            expectReads(sheet(name, arguments), c.words);
+        }
+    }
+}

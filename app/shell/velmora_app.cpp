@@ -7,6 +7,7 @@
 #include "app/import/interview_pipeline.h"
 #include "app/reader/reading_view.h"
 #include "app/window/study_window_view.h"
+#include "app/window/study_sheets.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -90,6 +91,7 @@ int VelmoraApp::run(int argc, char **argv)
     StudyWindowView::readerPage = [](StudyModel &model, const QUuid &interview) -> QWidget * {
         return new ReadingView(model, interview);
     };
+    StudySheets::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);

@@ -18,6 +18,7 @@ SheetTitle::SheetTitle(const QString &title, const QString &detail, QWidget *par
         auto *label = new InkLabel(detail, Typeface::system(13), &Color::ink2, this);
         label->setWordWrap(true);
         column->addWidget(label);
+        m_detail = label;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace velmora {
 
 // The title block at the top of every sheet: the title, and a detail that
@@ -11,6 +13,13 @@ class SheetTitle : public QWidget {
 
 public:
     explicit SheetTitle(const QString &title, const QString &detail = {}, QWidget *parent = nullptr);
+
+    // The detail's label, for a sheet whose detail follows the study; absent
+    // when made without a detail.
+    QLabel *detailLabel() const { return m_detail; }
+
+private:
+    QLabel *m_detail = nullptr;
 };
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace velmora {
@@ -217,6 +218,10 @@ void StudyWindowView::updateSheet()
     }
     if (!wanted || m_sheet)
         return;
+    // A sheet asked for before the window is on screen waits for it, so it
+    // is always presented on its study window.
+    if (!m_shownOnce)
+        return;
     if (!StudySheetView::canPresent(*wanted)) {
         // Not built yet: nothing is shown, and the controller holds no sheet
         // that no one could close.
@@ -232,6 +237,10 @@ void StudyWindowView::updateSheet()
         if (m_model)
             m_model->setSheet(std::nullopt);
     });
+    // Sized before it is mapped: a window without a window manager keeps
+    // the size it was mapped at.
+    m_sheet->ensurePolished();
+    m_sheet->adjustSize();
     m_sheet->open();
 }
 
@@ -260,6 +269,8 @@ void StudyWindowView::showEvent(QShowEvent *event)
     m_shownOnce = true;
     if (m_model)
         m_model->setUndoManager(m_undoStack);
+    // Once the window is mapped, as a sheet needs its parent on screen.
+    QTimer::singleShot(0, this, &StudyWindowView::updateSheet);
 }
 
 bool StudyWindowView::eventFilter(QObject *watched, QEvent *event)

@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        StudySheetView::removeBuilder("RoleSheet");
+        StudySheetView::removeBuilder("MemoSheet");
         StudySheetView::removeBuilder("JournalSheet");
         StudyModelTest::TearDown();
     }
@@ -211,18 +211,44 @@ TEST_F(StudyWindowViewTest, SheetWithoutItsViewIsNotPresented)
 {
     open();
     show();
-    model->setSheet(StudySheet::plain(Kind::exportStudy));
+    model->setSheet(StudySheet::plain(Kind::namesAndTerms));
     EXPECT_EQ(model->sheet(), std::nullopt);
     EXPECT_EQ(view->sheetView(), nullptr);
 }
 
+TEST_F(StudyWindowViewTest, SheetAskedForBeforeTheWindowWaitsForIt)
+{
+    addTestSheet("JournalSheet");
+    open();
+    model->setSheet(StudySheet::plain(Kind::journal));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    view = std::make_unique<StudyWindowView>(*model);
+    layout->addWidget(view.get());
+    EXPECT_EQ(view->sheetView(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->sheetView(), nullptr) << "nothing shows before its window";
+    EXPECT_EQ(model->sheet(), StudySheet::plain(Kind::journal));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->sheetView(), nullptr);
+    EXPECT_EQ(view->sheetView()->parentWidget(), &window);
+    EXPECT_TRUE(view->sheetView()->isVisible());
+    EXPECT_EQ(view->sheetView()->windowModality(), Qt::WindowModal);
+    view->sheetView()->reject();
+    EXPECT_EQ(model->sheet(), std::nullopt);
+    layout->removeWidget(view.get());
+    view->setParent(nullptr);
+}
+
 TEST_F(StudyWindowViewTest, SheetFrameAndWaysOfClosing)
 {
-    addTestSheet("RoleSheet");
+    addTestSheet("MemoSheet");
     addTestSheet("JournalSheet");
     open();
     show();
-    model->setSheet(StudySheet::interviewRole(id(100)));
+    model->setSheet(StudySheet::interviewMemo(id(100)));
     StudySheetView *sheet = view->sheetView();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
@@ -247,15 +273,15 @@ TEST_F(StudyWindowViewTest, SheetFrameAndWaysOfClosing)
     EXPECT_EQ(model->sheet(), std::nullopt);
 
     // Replaced by another id: the first closes without clearing the second.
-    model->setSheet(StudySheet::interviewRole(id(100)));
+    model->setSheet(StudySheet::interviewMemo(id(100)));
     QPointer<StudySheetView> first = view->sheetView();
-    model->setSheet(StudySheet::interviewRole(id(200)));
+    model->setSheet(StudySheet::interviewMemo(id(200)));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model->sheet(), StudySheet::interviewRole(id(200)));
+    EXPECT_EQ(model->sheet(), StudySheet::interviewMemo(id(200)));
     ASSERT_NE(view->sheetView(), nullptr);
     EXPECT_NE(view->sheetView(), first.data());
     EXPECT_TRUE(!first || !first->isVisible());
-    EXPECT_EQ(view->sheetView()->sheet(), StudySheet::interviewRole(id(200)));
+    EXPECT_EQ(view->sheetView()->sheet(), StudySheet::interviewMemo(id(200)));
 
     // Cleared elsewhere: the shown sheet closes.
     model->setSheet(std::nullopt);

@@ -3,6 +3,7 @@
 #include "app/shell/shell_settings.h"
 #include "app/study/study_model.h"
 #include "app/window/study_sheet_view.h"
+#include "app/window/study_sheets.h"
 #include "core/study/platform_error.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ void DelegateTest::SetUp()
     ASSERT_TRUE(dir.isValid());
     folder = dir.path();
     QSettings().clear();
+    StudySheets::install();
     for (int k = 0; k <= int(StudySheet::Kind::namesAndTerms); ++k) {
         const StudySheet sheet = StudySheet::plain(StudySheet::Kind(k));
         if (StudySheetView::canPresent(sheet))
