@@ -373,10 +373,11 @@ TEST_F(ExportSheetTest, EveryFormatWrittenThroughTheSheet)
             ASSERT_FALSE(bytes.isEmpty());
             checkFile(format, bytes);
             const QString text = readable(format, bytes);
-            if (anonymise)
+            if (anonymise) {
                 EXPECT_FALSE(text.contains(name)) << text.left(400).toStdString();
-            else if (takeTheKey.contains(format))
+            } else if (takeTheKey.contains(format)) {
                 EXPECT_TRUE(text.contains(name)) << text.left(400).toStdString();
+            }
         }
     }
     EXPECT_EQ(stack.count(), 0) << "exporting changes nothing in the study";
