@@ -52,8 +52,8 @@ public:
     void willFinishLaunching();
     // Opens what the launch rules choose.
     void didFinishLaunching();
-    // A second launch or a click on the tray item: the welcome window when
-    // nothing is visible.
+    // A second launch or a click on the tray item: the study window the
+    // menus act on, else the welcome window, raised and activated.
     void reopen();
     // Saves every study open in a window; at quit.
     void willTerminate();
@@ -95,6 +95,8 @@ protected:
 private:
     void windowClosing(StudyWindow *window);
     void quitWhenIdle();
+    // The welcome window stays while work runs that no tray item shows.
+    bool holdsWelcome() const;
     static void bringToFront(QWidget *window);
     void placeWindow(StudyWindow &window, const QUuid &id) const;
     void forget(StudyModel *model);
@@ -105,6 +107,7 @@ private:
     QMap<QUuid, OpenStudy> m_studies;
     QMap<QUuid, StudyModel *> m_working;
     std::unique_ptr<StudyCommands> m_commands;
+    bool m_quitting = false;
 };
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 
 namespace velmora {
 
@@ -32,6 +33,7 @@ ShellServices ShellServices::standard()
     };
     services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     services.quit = [] { QCoreApplication::quit(); };
+    services.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.timers = TimerSource::qt();
     return services;
 }

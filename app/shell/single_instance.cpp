@@ -5,6 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <algorithm>
+
 namespace velmora {
 
 QString SingleInstance::serverName(const QString &dataFolder)
@@ -19,12 +21,23 @@ SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
 {
 }
 
+// A token is an opaque word of printable ASCII; anything else is dropped.
+static bool plausibleToken(const QByteArray &token)
+{
+    return !token.isEmpty() && token.size() <= 512
+           && std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
 bool SingleInstance::handOver()
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (socket.waitForConnected(500)) {
-        socket.write("reopen\n");
+        // The desktop's leave to take the focus, given to this start.
+        QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+        if (token.isEmpty())
+            token = qgetenv("DESKTOP_STARTUP_ID");
+        socket.write(plausibleToken(token) ? "reopen " + token + "\n" : QByteArray("reopen\n"));
         socket.waitForBytesWritten(500);
         socket.disconnectFromServer();
         return true;
@@ -38,8 +51,14 @@ bool SingleInstance::handOver()
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith("reopen"))
-                    emit reopenRequested();
+                const QByteArray line = peer->readAll().trimmed();
+                if (line != "reopen" && !line.startsWith("reopen "))
+                    return;
+                // Qt's Wayland windows take their activation from this
+                // variable when asked to activate.
+                if (const QByteArray token = line.mid(7); plausibleToken(token))
+                    qputenv("XDG_ACTIVATION_TOKEN", token);
+                emit reopenRequested();
             });
         }
     });

@@ -9,7 +9,8 @@ namespace velmora {
 
 // One Velmora per data folder: two processes must never save one study. The
 // first launch listens on a local socket named after the data folder; a
-// later launch hands over to it ("reopen") and ends.
+// later launch hands over to it ("reopen", with the desktop's activation
+// token when it was given one) and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 
