@@ -68,6 +68,14 @@ void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         painter->restore();
         return;
     }
+    if (element == PE_PanelTipLabel) {
+        // A card with a hairline edge, as the views draw their cards.
+        painter->fillRect(option->rect, option->palette.toolTipBase());
+        painter->setPen(QPen(option->palette.color(QPalette::Mid), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    }
     // A switch shows its focus on the track, not around its label.
     if (element == PE_FrameFocusRect && isSwitch(widget))
         return;

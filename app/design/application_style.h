@@ -6,8 +6,8 @@ namespace velmora {
 
 // The style of the standard widgets, over Qt's Fusion: scroll bars that lie
 // over the content and show only while it scrolls or the pointer is over
-// them, check boxes marked as switches drawn as a small switch, and a flat
-// menu bar on the window's ground over a hairline. Colours all come from the
+// them, check boxes marked as switches drawn as a small switch, tooltips
+// as cards, and a flat menu bar on the window's ground over a hairline. Colours all come from the
 // application palette.
 class ApplicationStyle : public QProxyStyle {
     Q_OBJECT
