@@ -1,6 +1,7 @@
 #include "app/import/new_study_view.h"
 
 #include "app/design/appearance.h"
+#include "app/design/color.h"
 #include "app/design/application_look.h"
 #include "app/design/palette.h"
 #include "app/design/testing/window_ground.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -107,13 +109,19 @@ TEST_F(NewStudyViewTest, TheEmptyQuestionShowsItsPlaceholderInMutedInkAtNight)
 
 TEST_F(NewStudyViewTest, NoGroundIsLeftInTheToolkitsGrey)
 {
+    // The page paints no ground of its own: it lies on the window's paper.
+    class Paper : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::paper()); }
+    } paper;
     StudyFile file = emptyStudy();
     file.interviews = {interview(InterviewStatus::transcribing(0.4), false)};
-    NewStudyView view(open(file));
-    view.resize(1100, 760);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    EXPECT_EQ(windowColouredPixels(view), 0);
+    auto *view = new NewStudyView(open(file), &paper);
+    paper.resize(1100, 760);
+    view->resize(paper.size());
+    paper.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&paper));
+    EXPECT_EQ(windowColouredPixels(paper), 0);
 }
 
 TEST_F(NewStudyViewTest, TypingTheQuestionIsOneStepForEachVisitOfTheField)
