@@ -364,6 +364,12 @@ TEST_F(DelegateActions, ASecondStartRaisesTheStudyWindowEvenWhenItIsCovered)
 
 TEST_F(DelegateActions, WithoutATrayTheWelcomeStaysWhileWorkRuns)
 {
+    // Installed before the delegate's, so it sees the quit after it.
+    struct StopQuit : QObject {
+        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Quit; }
+    } stopQuit;
+    QCoreApplication::instance()->installEventFilter(&stopQuit);
+    QEvent quit(QEvent::Quit);
     for (const bool hasTray : {false, true}) {
         SCOPED_TRACE(hasTray ? "a tray" : "no tray");
         tray = hasTray;
@@ -372,6 +378,15 @@ TEST_F(DelegateActions, WithoutATrayTheWelcomeStaysWhileWorkRuns)
         StudyModel *model = closeAllWhileWorking(study(QStringLiteral("Busy"), 1));
         EXPECT_EQ(welcomeShown(), !hasTray) << "nothing would show the work";
         EXPECT_EQ(quits, 0);
+        if (!hasTray) {
+            // Quitting closes it all the same. The quit itself goes no
+            // further than the delegate: it would end every later loop.
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+            d.welcomeWindow()->close();
+            EXPECT_FALSE(welcomeShown());
+            QCoreApplication::processEvents();
+            d.showWelcome();
+        }
 
         // Once the work is done the window closes like any other.
         d.finishedWorking(*model);
