@@ -91,9 +91,19 @@ void Appearance::force(std::optional<ColorScheme> scheme)
 
 bool Appearance::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange
+        && !m_applyingPalette)
         update([this] { m_paletteScheme = paletteScheme(); });
     return QObject::eventFilter(watched, event);
+}
+
+void Appearance::applyPalette(const QPalette &palette)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_applyingPalette = true;
+    QApplication::setPalette(palette);
+    m_applyingPalette = false;
 }
 
 void Appearance::disconnectPortal()

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,10 @@ public:
     // Light or dark for the whole run whatever the system says; none follows it.
     void force(std::optional<ColorScheme> scheme);
 
+    // Installs the application's own palette. Its lightness is not taken
+    // for the system's: the palette the system gave stays the fallback.
+    void applyPalette(const QPalette &palette);
+
     ColorScheme scheme() const;
     bool isDark() const { return scheme() == ColorScheme::dark; }
     bool increasedContrast() const;
@@ -81,6 +86,7 @@ private:
     std::optional<QDBusConnection> m_bus;
     QString m_service;
     QDBusPendingCallWatcher *m_pending = nullptr;
+    bool m_applyingPalette = false;
 };
 
 } // namespace velmora

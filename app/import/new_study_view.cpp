@@ -159,18 +159,21 @@ private:
     bool m_done = false;
 };
 
-QString NewStudyView::headline(int interviews, const QString &locale)
+QString NewStudyView::headline(int interviews, bool working, const QString &locale)
 {
     if (interviews == 0)
         return ImportTr::tr("Drop your interviews here.");
+    // The promise of what comes next holds only while work is still to come.
     if (interviews == 1)
-        return ImportTr::tr("One interview in. Your first passages in a few minutes.");
+        return working ? ImportTr::tr("One interview in. Your first passages in a few minutes.")
+                       : ImportTr::tr("One interview in.");
     QString count = QString::number(interviews);
     if (interviews <= 10) {
         if (const auto words = SpelledNumberFormat(locale).spellOut(interviews))
             count = capitalisedWords(*words);
     }
-    return ImportTr::tr("%1 interviews in. Your first themes in a few minutes.").arg(count);
+    return working ? ImportTr::tr("%1 interviews in. Your first themes in a few minutes.").arg(count)
+                   : ImportTr::tr("%1 interviews in.").arg(count);
 }
 
 NewStudyView::NewStudyView(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(&model)
@@ -213,8 +216,8 @@ NewStudyView::NewStudyView(StudyModel &model, QWidget *parent) : QWidget(parent)
     m_question->setPlaceholderText(
         ImportTr::tr("Why do people stop using budgeting apps, and what would bring them back?"));
     m_question->viewport()->setAutoFillBackground(false);
+    // No style sheet: it would replace the palette's inks with its own.
     m_question->setAutoFillBackground(false);
-    m_question->setStyleSheet(QStringLiteral("background: transparent;"));
     const int line = QFontMetrics(m_question->font()).lineSpacing();
     m_question->setFixedHeight(line * 3 + 8);
     connect(m_question->document(), &QTextDocument::contentsChanged, this, [this, line] {
@@ -225,6 +228,8 @@ NewStudyView::NewStudyView(StudyModel &model, QWidget *parent) : QWidget(parent)
         if (m_model)
             m_model->setQuestion(m_question->toPlainText());
     });
+    // What is typed between focusing the field and leaving it is one step.
+    m_question->installEventFilter(this);
     fieldLayout->addWidget(m_question);
     left->addWidget(fieldCard);
     left->addSpacing(6);
@@ -284,6 +289,8 @@ NewStudyView::NewStudyView(StudyModel &model, QWidget *parent) : QWidget(parent)
     m_cardColumn->addWidget(m_dropZone);
     m_cardColumn->addStretch(1);
     scroll->setWidget(cardsHolder);
+    // Setting the widget turns its window-coloured fill back on.
+    cardsHolder->setAutoFillBackground(false);
     upper->addWidget(scroll, 1);
     root->addLayout(upper, 1);
 
@@ -308,6 +315,7 @@ NewStudyView::NewStudyView(StudyModel &model, QWidget *parent) : QWidget(parent)
     root->addLayout(lower);
 
     connect(&model, &StudyModel::fileChanged, this, &NewStudyView::refresh);
+    connect(&model, &StudyModel::isProcessingChanged, this, &NewStudyView::refresh);
     refresh();
 }
 
@@ -322,20 +330,29 @@ void NewStudyView::refresh()
     bool hasTranscript = false;
     bool someFinished = false;
     bool held = false;
+    bool unfinished = false;
     for (const InterviewRecord &interview : file.interviews) {
         hasTranscript |= interview.transcript.has_value();
         held |= interview.heldSuggestions && !interview.heldSuggestions->isEmpty();
         using Case = InterviewStatus::Case;
         const Case kind = interview.status.kind;
-        someFinished |= kind == Case::couldNotTranscribe || kind == Case::namingSpeakers || kind == Case::ready;
+        const bool finished = kind == Case::couldNotTranscribe || kind == Case::namingSpeakers || kind == Case::ready;
+        someFinished |= finished;
+        unfinished |= !finished;
     }
 
-    m_headline->setText(headline(n, QLocale().name()));
-    m_intro->setText(n == 0 ? ImportTr::tr("Audio, video or transcripts: one interview per file. Velmora transcribes "
-                                           "them on this computer and tells the voices apart, one-to-one or in a group.")
-                            : ImportTr::tr("Velmora is listening to them now, on this computer. Nothing is uploaded. "
-                                           "While it works, tell it what you set out to learn, and it will keep that "
-                                           "question in mind."));
+    const bool working = unfinished || m_model->isProcessing();
+    m_headline->setText(headline(n, working, QLocale().name()));
+    if (n == 0)
+        m_intro->setText(ImportTr::tr("Audio, video or transcripts: one interview per file. Velmora transcribes "
+                                      "them on this computer and tells the voices apart, one-to-one or in a group."));
+    else if (working)
+        m_intro->setText(ImportTr::tr("Velmora is listening to them now, on this computer. Nothing is uploaded. "
+                                      "While it works, tell it what you set out to learn, and it will keep that "
+                                      "question in mind."));
+    else
+        m_intro->setText(ImportTr::tr("Velmora has been through them, on this computer. Nothing was uploaded. "
+                                      "Tell it what you set out to learn, and it will keep that question in mind."));
     m_choose->setText(n == 0 ? ImportTr::tr("Choose Files") : ImportTr::tr("Add more interviews"));
     m_continue->setEnabled(someFinished);
     m_language->setEnabled(!hasTranscript);
@@ -379,6 +396,13 @@ void NewStudyView::showEvent(QShowEvent *event)
     // The stored question as the field starts from it: no change recorded.
     const QSignalBlocker block(m_question);
     m_question->setPlainText(m_model->file().question);
+}
+
+bool NewStudyView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_question && m_model && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_model->endTyping();
+    return QWidget::eventFilter(watched, event);
 }
 
 void NewStudyView::chooseLanguage(int index)

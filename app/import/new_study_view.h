@@ -34,8 +34,9 @@ public:
     explicit NewStudyView(StudyModel &model, QWidget *parent = nullptr);
     ~NewStudyView() override;
 
-    // "Drop your interviews here.", "Four interviews in. ...", "11 interviews in. ...".
-    static QString headline(int interviews, const QString &locale);
+    // "Drop your interviews here.", "Four interviews in. ...", "11 interviews in. ...";
+    // the promise of first passages or themes only while `working`.
+    static QString headline(int interviews, bool working, const QString &locale);
     // The open panel: several recordings or transcripts, no folders; the
     // chosen files go to the study in one call, in the panel's order.
     static void chooseFiles(StudyModel &model);
@@ -62,6 +63,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();

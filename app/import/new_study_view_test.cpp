@@ -1,5 +1,10 @@
 #include "app/import/new_study_view.h"
 
+#include "app/design/appearance.h"
+#include "app/design/color.h"
+#include "app/design/application_look.h"
+#include "app/design/palette.h"
+#include "app/design/testing/window_ground.h"
 #include "app/import/interview_card.h"
 #include "app/study/testing/study_model_fixture.h"
 
@@ -9,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,22 +45,109 @@ protected:
     }
 };
 
-TEST(NewStudyView, HeadlineCountsTheInterviews)
+TEST(NewStudyView, HeadlineCountsTheInterviewsAndPromisesOnlyWhileWorking)
 {
     const struct {
         int n;
+        bool working;
         const char *headline;
     } cases[] = {
-        {0, "Drop your interviews here."},
-        {1, "One interview in. Your first passages in a few minutes."},
-        {4, "Four interviews in. Your first themes in a few minutes."},
-        {10, "Ten interviews in. Your first themes in a few minutes."},
-        {11, "11 interviews in. Your first themes in a few minutes."},
+        {0, true, "Drop your interviews here."},
+        {0, false, "Drop your interviews here."},
+        {1, true, "One interview in. Your first passages in a few minutes."},
+        {4, true, "Four interviews in. Your first themes in a few minutes."},
+        {10, true, "Ten interviews in. Your first themes in a few minutes."},
+        {11, true, "11 interviews in. Your first themes in a few minutes."},
+        {1, false, "One interview in."},
+        {4, false, "Four interviews in."},
+        {11, false, "11 interviews in."},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.n);
-        EXPECT_EQ(NewStudyView::headline(c.n, "en_GB"), QString::fromUtf8(c.headline));
+        SCOPED_TRACE(std::to_string(c.n) + (c.working ? " working" : " done"));
+        EXPECT_EQ(NewStudyView::headline(c.n, c.working, "en_GB"), QString::fromUtf8(c.headline));
     }
+}
+
+TEST_F(NewStudyViewTest, EveryInterviewDoneAndNothingRunningPromisesNothing)
+{
+    StudyFile file = emptyStudy();
+    file.interviews = {interview(InterviewStatus::ready(), true), interview(InterviewStatus::ready(), true)};
+    StudyModel &m = open(file);
+    NewStudyView view(m);
+    EXPECT_EQ(view.headlineLabel()->text(), "Two interviews in.");
+    EXPECT_FALSE(view.introduction()->text().contains("listening"));
+    // Themes may still be drafted while the queue runs.
+    m.setProcessing(true);
+    EXPECT_EQ(view.headlineLabel()->text(), "Two interviews in. Your first themes in a few minutes.");
+    EXPECT_TRUE(view.introduction()->text().startsWith("Velmora is listening to them now"));
+}
+
+TEST_F(NewStudyViewTest, TheEmptyQuestionShowsItsPlaceholderInMutedInkAtNight)
+{
+    ApplicationLook::install();
+    Appearance::shared().force(ColorScheme::dark);
+    StudyFile file = emptyStudy();
+    file.question.clear();
+    NewStudyView view(open(file));
+    view.resize(1100, 760);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Without the focus, so that no text cursor is drawn.
+    view.questionField()->clearFocus();
+    const QImage shot = view.questionField()->grab().toImage();
+    Appearance::shared().force(std::nullopt);
+    // The lightest pixel is the placeholder's ink at its fullest.
+    QColor lightest = Qt::black;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).lightness() > lightest.lightness())
+                lightest = shot.pixelColor(x, y);
+    const QColor muted = Palette::mutedBase.resolve(ColorScheme::dark);
+    EXPECT_LE(std::abs(lightest.lightness() - muted.lightness()), 12)
+        << lightest.name().toStdString() << " for " << muted.name().toStdString();
+}
+
+TEST_F(NewStudyViewTest, NoGroundIsLeftInTheToolkitsGrey)
+{
+    // The page paints no ground of its own: it lies on the window's paper.
+    class Paper : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::paper()); }
+    } paper;
+    StudyFile file = emptyStudy();
+    file.interviews = {interview(InterviewStatus::transcribing(0.4), false)};
+    auto *view = new NewStudyView(open(file), &paper);
+    paper.resize(1100, 760);
+    view->resize(paper.size());
+    paper.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&paper));
+    EXPECT_EQ(windowColouredPixels(paper), 0);
+}
+
+TEST_F(NewStudyViewTest, TypingTheQuestionIsOneStepForEachVisitOfTheField)
+{
+    StudyFile file = emptyStudy();
+    file.question = QString();
+    file.interviews = {interview(InterviewStatus::ready(), false)};
+    StudyModel &m = open(file);
+    NewStudyView view(m);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.questionField()->setFocus();
+    QTest::keyClicks(view.questionField(), "Why do people stop budgeting?");
+    EXPECT_EQ(m.file().question, "Why do people stop budgeting?");
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), "Edit Question");
+    EXPECT_EQ(m.file().history->size(), 1);
+
+    // Leaving the field and coming back starts another step.
+    view.chooseButton()->setFocus();
+    view.questionField()->setFocus();
+    QTest::keyClicks(view.questionField(), " Really");
+    EXPECT_EQ(stack.count(), 2);
+    stack.undo();
+    EXPECT_EQ(m.file().question, "Why do people stop budgeting?");
 }
 
 TEST_F(NewStudyViewTest, EnablingFollowsTheInterviews)

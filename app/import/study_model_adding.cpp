@@ -27,6 +27,14 @@ void StudyModel::addFiles(const QStringList &paths)
             // Whether the file is still there is the queue's concern.
             record.sourceBookmark = Bookmark::make(path);
             record.status = InterviewStatus::waiting();
+        } else if (const qint64 size = QFileInfo(path).size(); size > ImportedFiles::largestTranscript) {
+            constexpr qint64 megabyte = 1024 * 1024;
+            record.status = InterviewStatus::couldNotTranscribe(
+                ImportTr::tr("Velmora couldn't read %1: at %2 MB it is larger than the %3 MB a transcript can be. "
+                             "Split it into one file per interview.")
+                    .arg(name)
+                    .arg((size + megabyte - 1) / megabyte)
+                    .arg(ImportedFiles::largestTranscript / megabyte));
         } else if (const std::optional<QString> text = ImportedFiles::readText(path)) {
             const TranscriptImport::Result parsed = TranscriptImport::parse(*text, m_file.language, m_file.question);
             record.transcript = parsed.transcript;

@@ -70,7 +70,11 @@ TEST_F(AddingFilesTest, EveryFileOfOneCallBecomesAnInterview)
         {"bad.txt", InterviewStatus::couldNotTranscribe(unreadable("bad.txt")), std::nullopt, std::nullopt, -1},
         {"notes", InterviewStatus::suggesting(0), 3, std::nullopt, 3},
         {"broken.docx", InterviewStatus::couldNotTranscribe(unreadable("broken.docx")), std::nullopt, std::nullopt, -1},
-        {"huge.srt", InterviewStatus::couldNotTranscribe(unreadable("huge.srt")), std::nullopt, std::nullopt, -1},
+        {"huge.srt",
+         InterviewStatus::couldNotTranscribe(
+             "Velmora couldn't read huge.srt: at 51 MB it is larger than the 50 MB a transcript can be. Split it "
+             "into one file per interview."),
+         std::nullopt, std::nullopt, -1},
         {"talk.m4a", InterviewStatus::waiting(), std::nullopt, std::nullopt, -1},
         {"empty.txt", InterviewStatus::suggesting(0), 1, std::nullopt, 0},
         {"untimed.txt", InterviewStatus::suggesting(0), 2, std::nullopt, 2},

@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/design/appearance.h"
+#include "app/design/application_look.h"
 #include "app/import/activity.h"
 #include "app/design/text_size.h"
 #include "app/design/typeface.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace velmora {
 
@@ -48,6 +50,9 @@ AppDelegate::AppDelegate(LaunchOptions options, ShellServices services, QObject 
         m_services.timers = TimerSource::qt();
     s_shared = this;
     PipelineDelegate::setShared(this);
+    // Sees the quit before the windows close, and the welcome window's events.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -62,8 +67,8 @@ AppDelegate::~AppDelegate()
     qDeleteAll(m_working);
     // Not watched while it is destroyed: its events would be compared with a
     // window that is no longer one.
-    if (m_welcome)
-        m_welcome->removeEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     delete m_welcome;
 }
 
@@ -77,6 +82,7 @@ void AppDelegate::willFinishLaunching()
     Typeface::registerFaces();
     Appearance::shared().watchPortal(QDBusConnection::sessionBus());
     Appearance::shared().force(m_options.appearance);
+    ApplicationLook::install();
     // For this run only: the stored scale is what the next launch starts from.
     if (m_options.textSize)
         TextSize::shared().setScale(*m_options.textSize);
@@ -116,9 +122,10 @@ void AppDelegate::didFinishLaunching()
 
 void AppDelegate::reopen()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->isWindow() && qobject_cast<QMainWindow *>(window))
-            return;
+    // Raised and activated even when another application covers it.
+    if (StudyModel *model = keyStudy()) {
+        bringToFront(m_studies.value(model->file().id).window);
+        return;
     }
     showWelcome();
 }
@@ -376,7 +383,6 @@ void AppDelegate::showWelcome()
         window->setCentralWidget(new WelcomeView(*this));
         window->setMenuBar(m_commands->menuBar(window));
         window->setFixedSize(welcomeSize + QSize(0, window->menuBar()->sizeHint().height()));
-        window->installEventFilter(this);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -641,14 +647,29 @@ void AppDelegate::resolveConflict(StudyModel *model)
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        // The windows are closed within the quit; a quit that is refused
+        // ends the moment.
+        m_quitting = true;
+        QTimer::singleShot(0, this, [this] { m_quitting = false; });
+    }
     if (watched == m_welcome) {
         if (event->type() == QEvent::WindowActivate)
             emit welcomeActivated();
-        else if (event->type() == QEvent::Close)
+        else if (event->type() == QEvent::Close && holdsWelcome()) {
+            // Without a tray nothing would show the work that goes on.
+            event->ignore();
+            return true;
+        } else if (event->type() == QEvent::Close)
             // After the close has taken the window off the screen.
             QTimer::singleShot(0, this, &AppDelegate::quitWhenIdle);
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::holdsWelcome() const
+{
+    return !m_quitting && !m_working.isEmpty() && !(m_services.hasTray && m_services.hasTray());
 }
 
 void AppDelegate::quitWhenIdle()
@@ -666,9 +687,12 @@ void AppDelegate::quitWhenIdle()
 
 void AppDelegate::bringToFront(QWidget *window)
 {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
+    if (QWindow *handle = window->windowHandle())
+        handle->requestActivate();
 }
 
 } // namespace velmora

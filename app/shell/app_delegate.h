@@ -56,8 +56,8 @@ public:
     void willFinishLaunching();
     // Opens what the launch rules choose.
     void didFinishLaunching();
-    // A second launch or a click on the tray item: the welcome window when
-    // nothing is visible.
+    // A second launch or a click on the tray item: the study window the
+    // menus act on, else the welcome window, raised and activated.
     void reopen();
     // Saves every study open in a window; at quit.
     void willTerminate();
@@ -110,6 +110,8 @@ protected:
 private:
     void windowClosing(StudyWindow *window);
     void quitWhenIdle();
+    // The welcome window stays while work runs that no tray item shows.
+    bool holdsWelcome() const;
     static void bringToFront(QWidget *window);
     void placeWindow(StudyWindow &window, const QUuid &id) const;
     void forget(StudyModel *model);
@@ -135,6 +137,7 @@ private:
     // A study being settled asks its own question.
     bool m_settling = false;
     bool m_staging = false;
+    bool m_quitting = false;
 };
 
 } // namespace velmora

@@ -162,12 +162,7 @@ TEST_F(DelegateStudies, FinishedWorkingDropsOnlyThatModelAndQuitsWhenNothingIsSh
 {
     AppDelegate &d = make();
     const StudyFile busy = study(QStringLiteral("Busy"), 1);
-    d.open(busy);
-    StudyModel *model = modelOf(busy.id);
-    model->setProcessing(true);
-    d.studies().first().window->close();
-    d.welcomeWindow()->close();
-    QCoreApplication::processEvents();
+    StudyModel *model = closeAllWhileWorking(busy);
     EXPECT_EQ(quits, 0) << "a study still works";
 
     StudyModel stranger(busy, d.studyPath(busy.id), timers);
@@ -346,6 +341,63 @@ TEST_F(DelegateActions, TheWelcomeWindowIsMadeOnceAndQuitsWhenClosedAlone)
     d.showWelcome();
     EXPECT_EQ(d.welcomeWindow(), first);
     EXPECT_TRUE(welcomeShown());
+}
+
+TEST_F(DelegateActions, ASecondStartRaisesTheStudyWindowEvenWhenItIsCovered)
+{
+    AppDelegate &d = make();
+    const StudyFile open = study(QStringLiteral("Open"), 1);
+    d.open(open);
+    QWidget *window = d.studies().value(open.id).window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Another application's window lies over it and has the focus.
+    QWidget cover;
+    cover.setGeometry(window->geometry());
+    cover.show();
+    cover.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cover));
+
+    d.reopen();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(welcomeShown());
+}
+
+TEST_F(DelegateActions, WithoutATrayTheWelcomeStaysWhileWorkRuns)
+{
+    // Installed before the delegate's, so it sees the quit after it.
+    struct StopQuit : QObject {
+        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Quit; }
+    } stopQuit;
+    QCoreApplication::instance()->installEventFilter(&stopQuit);
+    QEvent quit(QEvent::Quit);
+    for (const bool hasTray : {false, true}) {
+        SCOPED_TRACE(hasTray ? "a tray" : "no tray");
+        tray = hasTray;
+        quits = 0;
+        AppDelegate &d = make();
+        StudyModel *model = closeAllWhileWorking(study(QStringLiteral("Busy"), 1));
+        EXPECT_EQ(welcomeShown(), !hasTray) << "nothing would show the work";
+        EXPECT_EQ(quits, 0);
+        if (!hasTray) {
+            // Quitting closes it all the same. The quit itself goes no
+            // further than the delegate: it would end every later loop.
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+            d.welcomeWindow()->close();
+            EXPECT_FALSE(welcomeShown());
+            QCoreApplication::processEvents();
+            d.showWelcome();
+        }
+
+        // Once the work is done the window closes like any other.
+        d.finishedWorking(*model);
+        if (!hasTray) {
+            d.welcomeWindow()->close();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(welcomeShown());
+        EXPECT_EQ(quits, 1);
+        delegate.reset();
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The program as a researcher starts it, on a virtual X server with a home of
 // its own: a screenshot of each launch is kept and read back by OCR.
+#include "app/design/contrast.h"
 #include "app/design/palette.h"
 #include "core/engines/sample_study.h"
+#include "core/study/bookmark.h"
 #include "core/study/study_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -99,6 +102,26 @@ protected:
         }
     }
 
+    // The whole screen now, kept as `name`.pnm in the home.
+    bool grab(const QString &name, QImage *image)
+    {
+        const QString pnm = home.filePath(name + QStringLiteral(".pnm"));
+        return pipeline(QStringLiteral("xwd -root -silent -display %1 | xwdtopnm > '%2' 2>/dev/null").arg(display, pnm), env)
+               && image->load(pnm);
+    }
+
+    // Until a window is on the screen, then a moment for it to paint: a
+    // first launch builds the sample study before anything shows.
+    void waitForWindow(const QString &name, QImage *image)
+    {
+        for (int tries = 0; tries < 60; ++tries) {
+            QThread::msleep(500);
+            if (grab(name, image) && image->pixelColor(screen.width() / 2, screen.height() / 2) != QColor(Qt::black))
+                break;
+        }
+        QThread::msleep(1500);
+    }
+
     // Starts Velmora with `arguments`, keeps the screen as `name`.png and
     // returns what OCR reads on it, with the screen itself in `image`.
     QString launch(const QString &name, const QStringList &arguments, QImage *image)
@@ -109,21 +132,13 @@ protected:
         EXPECT_TRUE(velmora.waitForStarted());
         const QString png = QDir(shots).filePath(name + QStringLiteral(".png"));
         const QString pnm = home.filePath(name + QStringLiteral(".pnm"));
-        const auto grab = [&] {
-            return pipeline(QStringLiteral("xwd -root -silent -display %1 | xwdtopnm > '%2' 2>/dev/null").arg(display, pnm), env)
-                   && image->load(pnm);
-        };
-        // Until a window is on the screen, then a moment for it to paint:
-        // a first launch builds the sample study before anything shows.
-        for (int tries = 0; tries < 60; ++tries) {
-            QThread::msleep(500);
-            if (grab() && image->pixelColor(screen.width() / 2, screen.height() / 2) != QColor(Qt::black))
-                break;
-        }
-        QThread::msleep(1500);
-        EXPECT_TRUE(grab());
+        waitForWindow(name, image);
+        EXPECT_TRUE(grab(name, image));
         EXPECT_TRUE(pipeline(QStringLiteral("pnmtopng '%1' > '%2'").arg(pnm, png), env));
         const QString text = read(*image);
+        expectReadable(*image, arguments.contains(QStringLiteral("--night")) ? velmora::ColorScheme::dark
+                                                                             : velmora::ColorScheme::light);
+        expectNoStockGrey(*image);
         velmora.terminate();
         EXPECT_TRUE(velmora.waitForFinished(10000)) << "SIGTERM quits";
         EXPECT_EQ(velmora.exitCode(), 0);
@@ -162,9 +177,131 @@ protected:
         }
         const QString file = home.filePath(QStringLiteral("read.png"));
         grey.scaled(grey.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
-        QByteArray text;
-        EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 2>/dev/null").arg(file), env, &text));
-        return QString::fromUtf8(text);
+        QByteArray tsv;
+        EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 tsv 2>/dev/null").arg(file), env, &tsv));
+        // One row per word, with its line and its box on the enlarged image.
+        words.clear();
+        QStringList lines;
+        QString lineKey;
+        for (const QByteArray &row : tsv.split('\n')) {
+            const QList<QByteArray> cells = row.split('\t');
+            if (cells.size() < 12 || cells[0] != "5" || cells[11].trimmed().isEmpty())
+                continue;
+            const QString key = QString::fromLatin1(cells[2] + '.' + cells[3] + '.' + cells[4]);
+            const QString word = QString::fromUtf8(cells[11].trimmed());
+            if (key != lineKey || lines.isEmpty())
+                lines.append(word);
+            else
+                lines.last() += QLatin1Char(' ') + word;
+            lineKey = key;
+            const QRect scaled(cells[6].toInt(), cells[7].toInt(), cells[8].toInt(), cells[9].toInt());
+            words.append({word, QRect(windows.topLeft() + scaled.topLeft() / 3, scaled.size() / 3),
+                          int(cells[10].toDouble())});
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // The colours Velmora draws text and grounds with in `scheme`, the
+    // translucent ones laid on each ground.
+    static QList<QColor> designColours(velmora::ColorScheme scheme)
+    {
+        using namespace velmora;
+        const DynamicColor solid[] = {Palette::accent, Palette::suggested, Palette::paper, Palette::sidebar,
+                                      Palette::card, Palette::text, Palette::text2, Palette::mutedBase,
+                                      Palette::hairline, Palette::chip, Palette::needsYou, Palette::needsYouGround,
+                                      Palette::onAccent};
+        QList<QColor> colours;
+        for (const DynamicColor &c : solid)
+            colours.append(c.resolve(scheme));
+        for (const DynamicColor &c : {Palette::keptGround, Palette::keptGroundStrong}) {
+            const QColor over = c.resolve(scheme);
+            for (const DynamicColor &ground : {Palette::paper, Palette::card, Palette::sidebar}) {
+                const QColor under = ground.resolve(scheme);
+                const auto mix = [&](int a, int b) { return int(std::lround(a * over.alphaF() + b * (1 - over.alphaF()))); };
+                colours.append(QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
+                                      mix(over.blue(), under.blue())));
+            }
+        }
+        return colours;
+    }
+
+    static std::optional<QColor> nearest(const QList<QColor> &colours, const QColor &seen, int within)
+    {
+        std::optional<QColor> found;
+        int best = within + 1;
+        for (const QColor &c : colours) {
+            const int d = std::abs(c.red() - seen.red()) + std::abs(c.green() - seen.green())
+                          + std::abs(c.blue() - seen.blue());
+            if (d < best) {
+                best = d;
+                found = c;
+            }
+        }
+        return found;
+    }
+
+    // Every word read on the screen stands out from what lies behind it by
+    // at least 4.5 to 1. Behind a word is the commonest colour of its box;
+    // its ink is the pixel of the box farthest from that in lightness. Both
+    // are taken as the design colour they come close to, since smoothing
+    // thins the ink of small text. Words on a ground the design does not
+    // draw (the palette's dimmed screen) are left to the grey check.
+    void expectReadable(const QImage &image, velmora::ColorScheme scheme)
+    {
+        const QList<QColor> colours = designColours(scheme);
+        int checked = 0;
+        for (const Word &word : std::as_const(words)) {
+            const bool letters = std::count_if(word.text.begin(), word.text.end(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2;
+            const QRect box = word.box.intersected(image.rect());
+            if (word.confidence < 70 || !letters || box.width() < 4 || box.height() < 4 || inactive.contains(word.text))
+                continue;
+            QHash<QRgb, int> counts;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            QRgb commonest = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(commonest))
+                    commonest = it.key();
+            const std::optional<QColor> ground = nearest(colours, QColor(commonest), 9);
+            if (!ground)
+                continue;
+            const double lightness = velmora::Contrast::luminance(*ground);
+            QColor ink = *ground;
+            double farthest = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                const double apart = std::abs(velmora::Contrast::luminance(QColor(it.key())) - lightness);
+                if (apart > farthest) {
+                    farthest = apart;
+                    ink = QColor(it.key());
+                }
+            }
+            const QColor shownInk = nearest(colours, ink, 40).value_or(ink);
+            ++checked;
+            EXPECT_GE(velmora::Contrast::ratio(shownInk, *ground), 4.5)
+                << "\"" << word.text.toStdString() << "\" at " << box.x() << "," << box.y() << ": "
+                << shownInk.name().toStdString() << " (seen " << ink.name().toStdString() << ") on "
+                << ground->name().toStdString();
+        }
+        EXPECT_GT(checked, 3) << "too few words to judge";
+    }
+
+    // No slab of the toolkit's own window grey: a long run of it in a row.
+    static void expectNoStockGrey(const QImage &image)
+    {
+        const QColor grey(0xEF, 0xEF, 0xEF);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = image.pixelColor(x, y) == grey ? run + 1 : 0;
+                if (run == 40) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(rows, 0) << "rows with a slab of the toolkit's grey";
     }
 
     // What OCR reads on the region drawn in `ground` (a filled button): light
@@ -221,6 +358,17 @@ protected:
         EXPECT_EQ(image.pixelColor(2, screen.height() - 3), QColor(Qt::black)) << "the window is not full screen";
     }
 
+    struct Word {
+        QString text;
+        QRect box; // on the screen
+        int confidence = 0;
+    };
+
+    // The words of the last screen read, with where they stand.
+    QList<Word> words;
+    // Labels of disabled controls on the screens a test shows: what cannot
+    // be used need not stand out.
+    QStringList inactive;
     QTemporaryDir home;
     QString display;
     QProcess xvfb;
@@ -320,6 +468,175 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
     const QColor sidebar = image.pixelColor(windowLeft(image) + 110, screen.height() / 2 + 250);
     EXPECT_LE(distance(sidebar, velmora::Palette::sidebar.resolve(velmora::ColorScheme::dark)), 12)
         << sidebar.name().toStdString();
+}
+
+// A study saved in the home's studies folder; the start of its id for --study.
+QString saveStudy(const QTemporaryDir &home, const velmora::StudyFile &study)
+{
+    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
+    QDir().mkpath(folder);
+    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
+    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    return id.left(8);
+}
+
+velmora::StudyFile newStudy(const QString &name)
+{
+    velmora::StudyFile study = velmora::SampleStudy::make();
+    study.id = QUuid::createUuid();
+    study.isSample = false;
+    study.name = name;
+    study.interviews.clear();
+    study.codebook.themes.clear();
+    study.report = {};
+    study.setupFinished = false;
+    return study;
+}
+
+TEST_F(DesktopCheck, WelcomeListsTheStudiesInLightAndAtNight)
+{
+    saveStudy(home, newStudy(QStringLiteral("Budgets at home")));
+    velmora::StudyFile busy = velmora::SampleStudy::make();
+    busy.id = QUuid::createUuid();
+    busy.isSample = false;
+    busy.name = QStringLiteral("Night nurses");
+    saveStudy(home, busy);
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "light");
+        QImage image;
+        QStringList arguments{QStringLiteral("--welcome")};
+        if (night)
+            arguments << QStringLiteral("--night");
+        const QString text = launch(night ? QStringLiteral("welcome-studies-night") : QStringLiteral("welcome-studies"),
+                                    arguments, &image);
+        expectReads(text, {"Budgets at home", "Night nurses", "0 interviews", "4 interviews", "Recent"});
+    }
+}
+
+TEST_F(DesktopCheck, NewStudyPageAndPaletteAtNight)
+{
+    QImage image;
+    QString text = launch(QStringLiteral("stage-import-night"),
+                          {QStringLiteral("--stage=import"), QStringLiteral("--shot"), QStringLiteral("--night")}, &image);
+    expectReads(text, {"Four interviews", "Your first themes", "What did you want to find out?", "62%"});
+    text = launch(QStringLiteral("demo-palette-night"),
+                  {QStringLiteral("--demo"), QStringLiteral("--palette"), QStringLiteral("--night")}, &image);
+    expectReads(text, {"Household money", "4 interviews"});
+    // Light text on the panel's dark card reads best alone.
+    expectReads(readOn(image, velmora::Palette::card.resolve(velmora::ColorScheme::dark)),
+                {"Go to the Inbox", "Answered on this computer"});
+}
+
+TEST_F(DesktopCheck, AStudyWithoutInterviewsKeepsItsSidebarTogether)
+{
+    const QString id = saveStudy(home, newStudy(QStringLiteral("Fresh study")));
+    // Nothing is in yet: "Continue" is disabled.
+    inactive = {QStringLiteral("Continue")};
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "light");
+        QImage image;
+        QStringList arguments{QStringLiteral("--study=") + id};
+        if (night)
+            arguments << QStringLiteral("--night");
+        const QString text = launch(night ? QStringLiteral("empty-study-night") : QStringLiteral("empty-study"),
+                                    arguments, &image);
+        expectReads(text, {"Fresh study", "0 interviews", "Drop your interviews", "Inbox", "Report"});
+        // The count stands right under the name, as with interviews.
+        int nameBottom = -1;
+        int countTop = -1;
+        for (const Word &word : std::as_const(words)) {
+            if (word.text == u"Fresh" && nameBottom < 0)
+                nameBottom = word.box.bottom();
+            if (word.text == u"interviews" && word.box.left() < windowLeft(image) + 220 && countTop < 0)
+                countTop = word.box.top();
+        }
+        ASSERT_GE(nameBottom, 0);
+        ASSERT_GE(countTop, 0);
+        EXPECT_LT(countTop - nameBottom, 20);
+    }
+}
+
+TEST_F(DesktopCheck, ASecondStartRaisesTheCoveredStudyWindow)
+{
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(VELMORA_EXECUTABLE), {QStringLiteral("--demo")});
+    ASSERT_TRUE(first.waitForStarted());
+    QImage image;
+    waitForWindow(QStringLiteral("raise"), &image);
+    const QColor sidebar = velmora::Palette::sidebar.resolve(velmora::ColorScheme::light);
+    const QPoint inSidebar(0, screen.height() / 2 + 250);
+    ASSERT_TRUE(grab(QStringLiteral("raise"), &image));
+    const QPoint at(windowLeft(image) + 110, inSidebar.y());
+    ASSERT_LE(distance(image.pixelColor(at), sidebar), 12);
+
+    // Another program covers the whole screen.
+    QProcess cover;
+    cover.setProcessEnvironment(env);
+    cover.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("1600x1000+0+0"),
+                                          QStringLiteral("-bg"), QStringLiteral("black"), QStringLiteral("-fg"),
+                                          QStringLiteral("red")});
+    ASSERT_TRUE(cover.waitForStarted());
+    QThread::msleep(1500);
+    ASSERT_TRUE(grab(QStringLiteral("covered"), &image));
+    EXPECT_GT(distance(image.pixelColor(at), sidebar), 12) << "the cover did not cover";
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(VELMORA_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0) << "the second start hands over and ends";
+    QThread::msleep(1500);
+    ASSERT_TRUE(grab(QStringLiteral("raised"), &image));
+    EXPECT_LE(distance(image.pixelColor(at), sidebar), 12) << image.pixelColor(at).name().toStdString();
+
+    cover.terminate();
+    cover.waitForFinished(5000);
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10000));
+}
+
+TEST_F(DesktopCheck, ClosingEveryWindowWhileAnInterviewIsProcessedKeepsTheWelcome)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        GTEST_SKIP() << "needs xdotool and sox (scripts/setup installs them)";
+    // A long recording keeps the queue busy while the windows close.
+    const QString recording = home.filePath(QStringLiteral("long talk.wav"));
+    ASSERT_TRUE(pipeline(QStringLiteral("sox -n -r 16000 -c 1 '%1' synth 240 pinknoise vol 0.3").arg(recording), env));
+    velmora::StudyFile study = newStudy(QStringLiteral("Busy study"));
+    velmora::InterviewRecord interview;
+    interview.id = QUuid::createUuid();
+    interview.code = QStringLiteral("P1");
+    interview.sourceName = QStringLiteral("long talk.wav");
+    interview.sourceBookmark = velmora::Bookmark::make(recording);
+    interview.status = velmora::InterviewStatus::waiting();
+    study.interviews = {interview};
+    const QString id = saveStudy(home, study);
+
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.start(QStringLiteral(VELMORA_EXECUTABLE), {QStringLiteral("--study=") + id});
+    ASSERT_TRUE(velmora.waitForStarted());
+    QImage image;
+    waitForWindow(QStringLiteral("busy"), &image);
+    // Close Window twice: the study window, then the welcome window.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 key ctrl+w").arg(screen.width() / 2).arg(screen.height() / 2), env));
+        QThread::msleep(1500);
+    }
+    ASSERT_TRUE(grab(QStringLiteral("closed-while-busy"), &image));
+    pipeline(QStringLiteral("pnmtopng '%1' > '%2'").arg(home.filePath(QStringLiteral("closed-while-busy.pnm")),
+                                                        QDir(shots).filePath(QStringLiteral("closed-while-busy.png"))),
+             env);
+    EXPECT_EQ(velmora.state(), QProcess::Running);
+    const QString text = read(image);
+    expectReads(text, {"New study", "Transcribing"});
+    // Quitting waits for the piece of recording being transcribed, which
+    // on a busy machine takes a while; how long is not this check's matter.
+    velmora.terminate();
+    if (!velmora.waitForFinished(60000))
+        velmora.kill();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 namespace velmora {
 
@@ -59,6 +60,7 @@ ShellServices ShellServices::standard()
     };
     services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     services.quit = [] { QCoreApplication::quit(); };
+    services.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     services.timers = TimerSource::qt();
     return services;
 }

@@ -51,6 +51,8 @@ struct ShellServices {
     std::function<void(const QUrl &)> openURL;
     // Leaves the event loop; the delegate asks once nothing is left to show.
     std::function<void()> quit;
+    // Whether the desktop shows tray items, where work can go on unseen.
+    std::function<bool()> hasTray;
     std::shared_ptr<TimerSource> timers;
 
     // The real library, pipeline, message boxes and browser.

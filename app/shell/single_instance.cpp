@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 namespace velmora {
 
 // The folder as the file system knows it: links resolved, made first so
@@ -38,6 +40,13 @@ SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
+// A token is an opaque word of printable ASCII; anything else is dropped.
+static bool plausibleToken(const QByteArray &token)
+{
+    return !token.isEmpty() && token.size() <= 512
+           && std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
 bool SingleInstance::handOver()
 {
     m_lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/velmora.lock"));
@@ -49,13 +58,18 @@ bool SingleInstance::handOver()
         return false;
     }
     m_lock.reset();
+    // The desktop's leave to take the focus, given to this start.
+    QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (token.isEmpty())
+        token = qgetenv("DESKTOP_STARTUP_ID");
+    const QByteArray request = plausibleToken(token) ? "reopen " + token + "\n" : QByteArray("reopen\n");
     // The first may still be starting: give it a moment to listen.
     const QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(m_name);
         if (socket.waitForConnected(200)) {
-            socket.write("reopen\n");
+            socket.write(request);
             socket.waitForBytesWritten(500);
             socket.disconnectFromServer();
             return true;
@@ -80,8 +94,14 @@ void SingleInstance::listen()
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith("reopen"))
-                    emit reopenRequested();
+                const QByteArray line = peer->readAll().trimmed();
+                if (line != "reopen" && !line.startsWith("reopen "))
+                    return;
+                // Qt's Wayland windows take their activation from this
+                // variable when asked to activate.
+                if (const QByteArray token = line.mid(7); plausibleToken(token))
+                    qputenv("XDG_ACTIVATION_TOKEN", token);
+                emit reopenRequested();
             });
         }
     });

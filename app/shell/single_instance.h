@@ -13,8 +13,9 @@ namespace velmora {
 // One Velmora per data folder: two processes must never save one study. The
 // first launch takes a lock file in the data folder, then listens on a local
 // socket named after the folder; a later launch finds the lock held, hands
-// over to the first ("reopen") and ends. The folder is known by its real
-// path, so a link to it or another temporary folder leads to the same lock.
+// over to the first ("reopen", with the desktop's activation token when it
+// was given one) and ends. The folder is known by its real path, so a link
+// to it or another temporary folder leads to the same lock.
 class SingleInstance : public QObject {
     Q_OBJECT
 

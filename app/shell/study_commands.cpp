@@ -34,7 +34,9 @@ QUrl StudyCommands::updateURL(const QString &endpoint, const QString &version)
 
 static void sendToFocus(const char *slot)
 {
-    if (QWidget *focus = QApplication::focusWidget())
+    // Only text widgets have these slots; elsewhere the command does nothing.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
         QMetaObject::invokeMethod(focus, slot);
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTest>
 #include <QUndoGroup>
 
@@ -155,6 +156,34 @@ TEST(StudyCommands, UpdatePageCarriesTheVersion)
 {
     EXPECT_EQ(StudyCommands::updateURL("https://example.org", "1.2.0").toString(), "https://example.org/update?v=1.2.0");
     EXPECT_EQ(StudyCommands::updateURL("https://example.org", "").toString(), "https://example.org/update?v=");
+}
+
+TEST_F(CommandsTest, EditingCommandsReachOnlyTextFields)
+{
+    StudyCommands &commands = make().commands();
+    QWidget window;
+    auto *field = new QLineEdit(QStringLiteral("all of it"), &window);
+    auto *area = new QScrollArea(&window);
+    area->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    area->setFocus();
+    ASSERT_TRUE(area->hasFocus());
+    commands.action("Select All")->trigger();
+    commands.action("Copy")->trigger();
+    field->setFocus();
+    commands.action("Select All")->trigger();
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_EQ(field->selectedText(), "all of it");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "app/shell/welcome_view.h"
 
+#include "app/design/application_style.h"
 #include "app/design/card_ground.h"
 #include "app/design/color.h"
 #include "app/design/ink_label.h"
 #include "app/design/symbol.h"
 #include "app/design/typeface.h"
+#include "app/import/activity.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/shell_settings.h"
 #include "app/shell/shell_tr.h"
@@ -206,12 +208,29 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
     m_list->setSpacing(2);
     m_list->addStretch(1);
     scroll->setWidget(listHolder);
+    // Setting the widget turns its window-coloured fill back on.
+    listHolder->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     m_scroll = scroll;
     // The flexible space under an empty list.
     column->addStretch(0);
 
+    // Work that goes on without a study window is shown here.
+    auto *activity = new InkLabel({}, Typeface::system(12), &Color::ink2);
+    activity->setWordWrap(true);
+    activity->setContentsMargins(4, 0, 0, 6);
+    m_activity = activity;
+    const auto showActivity = [activity] {
+        const std::optional<QString> line = Activity::shared().line();
+        activity->setText(line.value_or(QString()));
+        activity->setVisible(line.has_value());
+    };
+    connect(&Activity::shared(), &Activity::linesChanged, activity, showActivity);
+    showActivity();
+    column->addWidget(activity);
+
     m_switch = new QCheckBox(ShellTr::tr("Show this window when Velmora opens"));
+    m_switch->setProperty(ApplicationStyle::switchProperty, true);
     m_switch->setFont(Typeface::system(12));
     m_switch->setChecked(ShellSettings::showWelcome());
     connect(m_switch, &QCheckBox::toggled, this, [](bool on) { ShellSettings::setShowWelcome(on); });

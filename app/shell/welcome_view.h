@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QVBoxLayout;
 
 namespace velmora {
@@ -37,6 +38,8 @@ public:
     QAbstractButton *newStudyButton() const { return m_newStudy; }
     QAbstractButton *sampleButton() const { return m_sample; }
     QCheckBox *launchSwitch() const { return m_switch; }
+    // The activity line of the work that runs, hidden while none runs.
+    QLabel *activityLine() const { return m_activity; }
     QList<QAbstractButton *> rows() const { return m_rows; }
 
 protected:
@@ -50,6 +53,7 @@ private:
     QAbstractButton *m_newStudy;
     QAbstractButton *m_sample;
     QCheckBox *m_switch;
+    QLabel *m_activity;
     QWidget *m_empty;
     QWidget *m_scroll;
     QVBoxLayout *m_list;

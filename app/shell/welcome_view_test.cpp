@@ -1,5 +1,7 @@
 #include "app/shell/welcome_view.h"
 
+#include "app/design/testing/window_ground.h"
+#include "app/import/activity.h"
 #include "app/shell/shell_settings.h"
 #include "app/shell/testing/delegate_fixture.h"
 #include "app/study/study_model.h"
@@ -96,6 +98,26 @@ TEST_F(WelcomeTest, ListReloadsWhenTheWelcomeWindowComesBack)
     d.showWelcome();
     ASSERT_EQ(view->shown().size(), 1);
     EXPECT_EQ(view->shown().first().name, "Later");
+}
+
+TEST_F(WelcomeTest, NoGroundIsLeftInTheToolkitsGreyAndTheWorkShows)
+{
+    save(study("Listed", 1));
+    save(study("Another", 3));
+    AppDelegate &d = make();
+    d.showWelcome();
+    auto *view = d.welcomeWindow()->findChild<WelcomeView *>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.welcomeWindow()));
+    ASSERT_EQ(view->rows().size(), 2);
+    EXPECT_EQ(windowColouredPixels(*view), 0);
+
+    EXPECT_FALSE(view->activityLine()->isVisible());
+    const QUuid working = QUuid::createUuid();
+    Activity::shared().report(QStringLiteral("Transcribing P1 · 40%"), working);
+    EXPECT_TRUE(view->activityLine()->isVisible());
+    EXPECT_EQ(view->activityLine()->text(), "Transcribing P1 · 40%");
+    Activity::shared().report(std::nullopt, working);
+    EXPECT_FALSE(view->activityLine()->isVisible());
 }
 
 } // namespace

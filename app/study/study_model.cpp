@@ -102,6 +102,20 @@ void StudyModel::setFile(const StudyFile &file)
 void StudyModel::change(const QString &name, std::optional<StudyEvent> event,
                         const std::function<void(StudyFile &)> &edit)
 {
+    endTyping();
+    commit(name, std::move(event), edit);
+}
+
+void StudyModel::type(const QString &field, const QString &name, const std::function<void(StudyFile &)> &edit)
+{
+    if (!m_typing || m_typing->field != field)
+        m_typing = Typing{field, ++m_typingSessions, false};
+    commit(name, std::nullopt, edit);
+}
+
+void StudyModel::commit(const QString &name, std::optional<StudyEvent> event,
+                        const std::function<void(StudyFile &)> &edit)
+{
     // The history stays out of the snapshot: undo takes it from the live
     // study, and appending to it then never copies it.
     std::optional<QList<StudyEvent>> history = std::exchange(m_file.history, std::nullopt);
@@ -119,12 +133,17 @@ void StudyModel::change(const QString &name, std::optional<StudyEvent> event,
     if (same)
         return;
 
-    StudyEvent taken = event ? std::move(*event) : researcherEvent(StudyEvent::What::other);
-    if (!taken.name)
-        taken.name = name;
-    if (!taken.codebookVersion)
-        taken.codebookVersion = m_file.codebook.version;
-    appendToHistory(std::move(taken));
+    // A typing session is one entry, dated when it began.
+    if (!m_typing || !m_typing->recorded) {
+        StudyEvent taken = event ? std::move(*event) : researcherEvent(StudyEvent::What::other);
+        if (!taken.name)
+            taken.name = name;
+        if (!taken.codebookVersion)
+            taken.codebookVersion = m_file.codebook.version;
+        appendToHistory(std::move(taken));
+        if (m_typing)
+            m_typing->recorded = true;
+    }
     if (m_file.codebook != before.codebook)
         setBetterTheme({});
     emit fileChanged();
@@ -152,12 +171,16 @@ void StudyModel::registerUndo(const QString &name, StudyFile restoring)
 {
     if (!m_undoManager)
         return;
-    m_undoManager->push(new StudyStep(this, name, std::move(restoring), m_file));
+    std::optional<StudyStep::Typing> typing;
+    if (m_typing)
+        typing = StudyStep::Typing{m_typing->field, m_typing->session};
+    m_undoManager->push(new StudyStep(this, name, std::move(restoring), m_file, std::move(typing)));
 }
 
 StudyFile StudyModel::runStep(const QString &name, bool undoing, const StudyFile &restoring,
                               const StudyFile &registered)
 {
+    endTyping();
     std::optional<QList<StudyEvent>> history = std::exchange(m_file.history, std::nullopt);
     const StudyFile current = m_file;
     m_file = velmora::undoing(current, restoring, registered);
@@ -683,7 +706,7 @@ void StudyModel::setRole(const QUuid &interview, const QString &role)
 
 void StudyModel::setQuestion(const QString &question)
 {
-    change(StudyTr::tr("Edit Question"), std::nullopt, [&](StudyFile &study) { study.question = question; });
+    type(QStringLiteral("question"), StudyTr::tr("Edit Question"), [&](StudyFile &study) { study.question = question; });
 }
 
 void StudyModel::setNumbers(std::optional<NumberStyle> style)

@@ -73,6 +73,11 @@ public:
     // one undo step under `name` and schedules a save. `edit` must not touch
     // the history.
     void change(const QString &name, std::optional<StudyEvent> event, const std::function<void(StudyFile &)> &edit);
+    // A change made by typing into `field`: successive ones join one undo
+    // step and one history entry, until typing ends (the field gains or
+    // loses focus), another change is made, or a step is undone or redone.
+    void type(const QString &field, const QString &name, const std::function<void(StudyFile &)> &edit);
+    void endTyping() { m_typing.reset(); }
     // Appends an event of work that is not undone, and schedules a save.
     void record(StudyEvent event);
     // Writes the study now, off the main thread (never once it is removed),
@@ -327,6 +332,14 @@ signals:
 private:
     friend class StudyStep;
 
+    struct Typing {
+        QString field;
+        quint64 session = 0;
+        // The session's one history entry has been appended.
+        bool recorded = false;
+    };
+
+    void commit(const QString &name, std::optional<StudyEvent> event, const std::function<void(StudyFile &)> &edit);
     void registerUndo(const QString &name, StudyFile restoring);
     // The handler of an undo step: puts `restoring` back over the current
     // study and returns the value that would put the current one back.
@@ -374,6 +387,8 @@ private:
     bool m_isProcessing = false;
     int m_holds = 0;
     QPointer<QUndoStack> m_undoManager;
+    std::optional<Typing> m_typing;
+    quint64 m_typingSessions = 0;
 
     std::shared_ptr<TimerSource> m_timers;
     std::unique_ptr<TimerSource::Pending> m_saveTask;

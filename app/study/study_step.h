@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QUndoCommand>
 
+#include <optional>
+
 namespace velmora {
 
 class StudyModel;
@@ -12,13 +14,23 @@ class StudyModel;
 // One undo step of a study: the value to put back and the value it was
 // registered against, both without their history (the live study keeps
 // that). Undo and redo each run the controller's handler and then hold its
-// inverse, so the same step goes back and forth. It is never merged.
+// inverse, so the same step goes back and forth. Steps of one typing
+// session in one field merge into the first.
 class StudyStep : public QUndoCommand {
 public:
-    StudyStep(StudyModel *model, const QString &name, StudyFile restoring, StudyFile registered);
+    struct Typing {
+        QString field;
+        quint64 session = 0;
+        bool operator==(const Typing &) const = default;
+    };
+
+    StudyStep(StudyModel *model, const QString &name, StudyFile restoring, StudyFile registered,
+              std::optional<Typing> typing = std::nullopt);
 
     void undo() override;
     void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
 
     const StudyFile &restoring() const { return m_restoring; }
     const StudyFile &registered() const { return m_registered; }
@@ -31,6 +43,7 @@ private:
     StudyFile m_registered;
     // The stack redoes a step as it is pushed; the change is already made.
     bool m_pushed = false;
+    std::optional<Typing> m_typing;
 };
 
 } // namespace velmora

@@ -397,8 +397,13 @@ void CommandPalette::placePanel()
     // A bar that appears narrows the text, which then needs more height.
     m_scroll->setVerticalScrollBarPolicy(content > resultsHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_panel->layout()->activate();
+    const QRect before = m_panel->geometry();
     m_panel->resize(panelWidth, m_panel->layout()->sizeHint().height());
     m_panel->move((width() - panelWidth) / 2, panelTop);
+    // The shadow is the overlay's own paint and reaches past the panel: a
+    // panel that moves or shrinks leaves it behind unless all is repainted.
+    if (m_panel->geometry() != before)
+        update();
 }
 
 void CommandPalette::paintEvent(QPaintEvent *)

@@ -461,8 +461,17 @@ TEST_F(PaletteTest, SourcesOpenTheirPassage)
         ASSERT_TRUE(settled());
         ASSERT_NE(palette.answerView(), nullptr);
         ASSERT_EQ(palette.answerView()->sourceRows().size(), 1);
-        QTest::qWait(20); // laid out and drawn, as a researcher would see it
-        QTest::mouseClick(palette.answerView()->sourceRows()[0], Qt::LeftButton);
+        // Laid out and drawn, as a researcher would see it: the panel
+        // settles its height over a few turns of the event loop.
+        QWidget *row = palette.answerView()->sourceRows()[0];
+        QPoint last(-1, -1);
+        QTest::qWaitFor([&] {
+            const QPoint now = row->mapTo(row->window(), row->rect().center());
+            const bool settledThere = now == last && row->isVisible();
+            last = now;
+            return settledThere;
+        });
+        QTest::mouseClick(row, Qt::LeftButton);
         EXPECT_EQ(model->openInterview(), c.interview);
         EXPECT_EQ(model->selectedExcerpt(), c.excerpt);
         EXPECT_EQ(model->place(), c.interview ? Place::sessions : Place::report);

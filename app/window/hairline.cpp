@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmora {
 
 Hairline::Hairline(QWidget *parent) : QWidget(parent)
@@ -13,10 +15,16 @@ Hairline::Hairline(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+qreal Hairline::thickness(const QPaintDevice &device)
+{
+    // Half a point is one whole device pixel where a point is one pixel.
+    return std::max(0.5, 1.0 / device.devicePixelRatioF());
+}
+
 void Hairline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(QRectF(0, 0, width(), 0.5), Color::hairline());
+    painter.fillRect(QRectF(0, 0, width(), thickness(*this)), Color::hairline());
 }
 
 } // namespace velmora

@@ -11,6 +11,10 @@ class Hairline : public QWidget {
 public:
     explicit Hairline(QWidget *parent = nullptr);
 
+    // How high a half-point rule is painted on `device`: never less than one
+    // device pixel, or an unsmoothed fill would cover none.
+    static qreal thickness(const QPaintDevice &device);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

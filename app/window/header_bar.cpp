@@ -3,6 +3,7 @@
 #include "app/design/color.h"
 #include "app/design/typeface.h"
 #include "app/study/study_model.h"
+#include "app/window/hairline.h"
 #include "app/window/palette_button.h"
 #include "app/design/ink_label.h"
 
@@ -60,7 +61,8 @@ void HeaderBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Color::paper());
-    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), Color::hairline());
+    const qreal rule = Hairline::thickness(*this);
+    painter.fillRect(QRectF(0, height() - rule, width(), rule), Color::hairline());
 }
 
 } // namespace velmora

@@ -67,7 +67,7 @@ SessionsView::SessionsView(StudyModel &model, QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *content = new PaperGround;
     m_table = new QVBoxLayout(content);
     m_table->setContentsMargins(28, 28, 28, 28);

@@ -126,6 +126,9 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     // The scroll area would fill its widget with the window colour.
     rows->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
+    // The flexible gap while the list is hidden: without it the header
+    // would take the height and the footer would rise.
+    column->addStretch(0);
 
     m_problem = new QWidget(this);
     auto *problemBox = new QVBoxLayout(m_problem);
@@ -329,7 +332,8 @@ void Sidebar::refresh()
         const Badge shown = badge(*m_model, row.place);
         row.badge->setText(shown.text);
         row.badge->setVisible(!shown.text.isEmpty());
-        row.badge->setInk(shown.accent ? &Color::accentInk : &Color::muted);
+        // Muted ink is too faint on the chip of a selected row.
+        row.badge->setInk(shown.accent ? &Color::accentInk : selected ? &Color::ink2 : &Color::muted);
         row.badge->setFont(Typeface::system(11.5, shown.accent ? QFont::DemiBold : QFont::Normal));
     }
 
@@ -347,6 +351,9 @@ void Sidebar::refresh()
         const InterviewRecord &interview = file.interviews[i];
         row.id = interview.id;
         const bool selected = place == Place::sessions && open == interview.id;
+        // Muted ink is too faint on the chip of a selected row.
+        if (selected != row.button->isSelected())
+            row.status->setInk(selected ? &Color::ink2 : &Color::muted);
         row.button->setSelected(selected);
         row.button->setGround(selected ? &Color::chip : &transparent);
         row.button->setAccessibleName(interview.title());
@@ -384,6 +391,8 @@ void Sidebar::startRenaming()
     m_nameField->setText(m_model->file().name);
     m_renaming = true;
     refresh();
+    // The double-click that showed the field is where typing goes next.
+    m_nameField->setFocus(Qt::MouseFocusReason);
 }
 
 void Sidebar::commitName()

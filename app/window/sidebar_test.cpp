@@ -3,6 +3,7 @@
 #include "app/study/testing/study_model_fixture.h"
 #include "app/window/row_button.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,6 +127,49 @@ TEST_F(SidebarTest, RenamingWithReturn)
             EXPECT_EQ(stack.text(0), "Rename Study");
         }
     }
+}
+
+TEST_F(SidebarTest, WithoutInterviewsTheHeaderStaysTogetherAndTheFooterDown)
+{
+    StudyFile empty = smallStudy();
+    empty.interviews.clear();
+    for (const bool any : {false, true}) {
+        SCOPED_TRACE(any ? "with interviews" : "without interviews");
+        open(any ? smallStudy() : empty);
+        show();
+        QLabel *name = sidebar->nameLabel();
+        QLabel *count = nullptr;
+        for (QLabel *label : sidebar->findChildren<QLabel *>())
+            if (label->text().endsWith("interviews") && label->isVisible())
+                count = label;
+        ASSERT_TRUE(count);
+        // The count's line sits right under the name's: no label is
+        // stretched to take up the height the list would have.
+        EXPECT_LE(count->mapTo(sidebar.get(), QPoint()).y() - name->mapTo(sidebar.get(), QPoint()).y(),
+                  name->sizeHint().height() + 2);
+        EXPECT_LE(count->height(), count->sizeHint().height());
+        // The footer keeps to the bottom.
+        QWidget *footer = nullptr;
+        for (QLabel *label : sidebar->findChildren<QLabel *>())
+            if (label->text() == Sidebar::footerLines(model->file()).first())
+                footer = label->parentWidget();
+        ASSERT_TRUE(footer);
+        EXPECT_GE(footer->y(), sidebar->height() - footer->sizeHint().height() - 1);
+    }
+}
+
+TEST_F(SidebarTest, TheRenameFieldTakesTheTyping)
+{
+    open();
+    show();
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    QTest::mouseDClick(sidebar->nameLabel(), Qt::LeftButton);
+    EXPECT_TRUE(sidebar->nameField()->hasFocus());
+    // Typed into whatever has the focus, as the keyboard does.
+    QTest::keyClicks(QApplication::focusWidget(), " late");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model->file().name, "Night shifts late");
 }
 
 TEST_F(SidebarTest, RenameFieldAndRowsOutliveStudyChanges)

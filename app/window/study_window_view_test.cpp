@@ -1,5 +1,7 @@
 #include "app/window/study_window_view.h"
 
+#include "app/design/color.h"
+#include "app/design/testing/window_ground.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/window/command_palette.h"
 #include "app/window/header_bar.h"
@@ -11,8 +13,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -355,6 +360,69 @@ TEST_F(SessionsViewTest, HeaderButtonOnlyOpensThePalette)
         EXPECT_TRUE(model->showPalette());
     }
     EXPECT_EQ(table.headerBar()->paletteButton()->toolTip(), "Do or ask anything (Ctrl+K)");
+}
+
+// Records the regions a widget is asked to repaint.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(StudyWindowViewTest, APanelThatShrinksTakesItsShadowAlong)
+{
+    open();
+    // The palette alone: in the window its fade repaints everything anyway.
+    CommandPalette palette(*model);
+    palette.resize(900, 700);
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    QCoreApplication::processEvents();
+    const QRect before = palette.panel()->geometry();
+    PaintRegions regions(&palette);
+    QTest::keyClicks(palette.field(), "zzqqxx");
+    QTest::qWait(100);
+    ASSERT_LT(palette.panel()->height(), before.height());
+    // The shadow reaches 15 around the panel and 14 lower.
+    const QRect shadow = before.adjusted(-15, -1, 15, 29);
+    EXPECT_TRUE((QRegion(shadow) - regions.painted).isEmpty()) << "part of the old shadow is left on the screen";
+}
+
+class WindowGroundTest : public StudyModelTest {};
+
+TEST_F(WindowGroundTest, TheSessionsScreenHasNoGreyNoStandingBarAndAVisibleRule)
+{
+    StudyFile file = smallStudy();
+    file.setupFinished = true;
+    open(file);
+    StudyWindowView view(*model);
+    view.resize(1200, 760);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.shownScreen(), Screen::sessions);
+    EXPECT_EQ(windowColouredPixels(view), 0);
+
+    auto *sessions = view.screen()->findChild<SessionsView *>();
+    if (!sessions)
+        sessions = qobject_cast<SessionsView *>(view.screen());
+    ASSERT_TRUE(sessions);
+    for (QScrollBar *bar : sessions->findChildren<QScrollBar *>())
+        EXPECT_FALSE(bar->isVisible()) << "two rows need no scroll bar";
+
+    // The header's half-point rule is a whole pixel at one pixel a point.
+    HeaderBar header(QStringLiteral("Sessions"), {}, *model);
+    header.resize(600, HeaderBar::rowHeight);
+    const QImage shot = header.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(300, shot.height() - 1), Color::hairline());
+    EXPECT_EQ(shot.pixelColor(300, shot.height() - 2), Color::paper());
 }
 
 } // namespace

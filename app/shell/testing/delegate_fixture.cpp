@@ -1,11 +1,13 @@
 #include "app/shell/testing/delegate_fixture.h"
 
 #include "app/shell/shell_settings.h"
+#include "app/shell/study_window.h"
 #include "app/study/study_model.h"
 #include "app/window/study_sheet_view.h"
 #include "app/window/study_sheets.h"
 #include "core/study/platform_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -73,6 +75,7 @@ AppDelegate &DelegateTest::make(const LaunchOptions &options)
     services.chooseCopyPath = [this](const QString &) { return copyPath; };
     services.openURL = [](const QUrl &) {};
     services.quit = [this] { ++quits; };
+    services.hasTray = [this] { return tray; };
     services.timers = timers;
     delegate = std::make_unique<AppDelegate>(options, services);
     return *delegate;
@@ -102,6 +105,18 @@ StudyFile DelegateTest::study(const QString &name, int interviews, const QUuid &
 StudyModel *DelegateTest::modelOf(const QUuid &id) const
 {
     return delegate->studies().value(id).model;
+}
+
+StudyModel *DelegateTest::closeAllWhileWorking(const StudyFile &study)
+{
+    delegate->open(study);
+    StudyModel *model = modelOf(study.id);
+    model->setProcessing(true);
+    delegate->studies().value(study.id).window->close();
+    EXPECT_TRUE(welcomeShown());
+    delegate->welcomeWindow()->close();
+    QCoreApplication::processEvents();
+    return model;
 }
 
 bool DelegateTest::welcomeShown() const

@@ -26,6 +26,9 @@ protected:
     static StudyFile study(const QString &name, int interviews, const QUuid &id = QUuid::createUuid());
     StudyModel *modelOf(const QUuid &id) const;
     bool welcomeShown() const;
+    // Opens `study` processing, then closes its window and the welcome
+    // window that shows in its place; the study's controller.
+    StudyModel *closeAllWhileWorking(const StudyFile &study);
 
     QTemporaryDir dir;
     // The studies folder; the temporary folder unless a test points it
@@ -44,6 +47,7 @@ protected:
     QList<QUuid> binned;
     bool binFails = false;
     int quits = 0;
+    bool tray = true;
     std::unique_ptr<AppDelegate> delegate;
 };
 
