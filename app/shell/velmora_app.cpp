@@ -5,6 +5,8 @@
 #include "app/shell/tray_item.h"
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
+#include "app/inbox_codebook/inbox_view.h"
+#include "app/window/study_window_view.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -85,6 +87,7 @@ int VelmoraApp::run(int argc, char **argv)
     // Interviews move through transcription, speakers and suggestions only
     // once the steps are in place; install them before any study opens.
     ProcessingSteps::install(std::make_shared<InterviewPipeline>());
+    StudyWindowView::inboxPage = [](StudyModel &model) { return new InboxView(model); };
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
