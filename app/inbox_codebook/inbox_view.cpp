@@ -104,11 +104,19 @@ QList<KeyHints::Hint> InboxView::hints()
     };
 }
 
-QList<InterviewExcerpt> InboxView::queue() const
+std::optional<InterviewExcerpt> InboxView::head() const
 {
     if (!m_model)
-        return {};
-    return m_model->inboxTab() == InboxTab::worthALook ? m_model->worthALook() : m_model->suggestionsToReview();
+        return std::nullopt;
+    // The first pair of the tab's queue, found without copying the queue:
+    // the same states, in the same study order.
+    const bool worth = m_model->inboxTab() == InboxTab::worthALook;
+    for (const InterviewRecord &interview : m_model->file().interviews)
+        for (const Excerpt &e : interview.excerpts)
+            if (worth ? e.state == ExcerptState::worthALook
+                      : e.state == ExcerptState::suggested || e.state == ExcerptState::notFiled)
+                return InterviewExcerpt{interview, e};
+    return std::nullopt;
 }
 
 void InboxView::refresh()
@@ -121,8 +129,8 @@ void InboxView::refresh()
     m_progress->setValue(counts.progress());
     m_progress->setVisible(counts.waiting() > 0);
 
-    const QList<InterviewExcerpt> waiting = queue();
-    if (waiting.isEmpty()) {
+    const std::optional<InterviewExcerpt> first = head();
+    if (!first) {
         dropCard();
         m_hints->hide();
         if (!m_allReviewed) {
@@ -138,7 +146,7 @@ void InboxView::refresh()
         m_allReviewed = nullptr;
     }
     m_hints->show();
-    showCard(waiting.first());
+    showCard(*first);
 }
 
 void InboxView::showCard(const InterviewExcerpt &head)
@@ -151,25 +159,32 @@ void InboxView::showCard(const InterviewExcerpt &head)
     FocusCard *card = isWorthALook(head) ? static_cast<FocusCard *>(new WorthALookFocus(*m_model, head))
                                          : new SuggestionFocus(*m_model, head);
     m_card = card;
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (!m_scroll) {
+        m_scroll = new QScrollArea(m_body);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_body->layout()->addWidget(m_scroll);
+    }
+    // The page is new with each passage and starts at its top; the scroll
+    // area around it is kept, which spares making its bars again.
     m_scroll->setWidget(new CardPage(card, m_scroll));
-    m_body->layout()->addWidget(m_scroll);
+    m_scroll->verticalScrollBar()->setValue(0);
     m_scroll->show();
 }
 
 void InboxView::dropCard()
 {
-    // Later: the change may come from a click inside the old card.
     if (m_scroll) {
+        // Later: the change may come from a click inside the old card.
+        if (QWidget *page = m_scroll->takeWidget()) {
+            page->hide();
+            page->deleteLater();
+        }
         m_scroll->hide();
-        m_scroll->deleteLater();
     }
-    m_scroll = nullptr;
     m_card = nullptr;
 }
 
@@ -177,17 +192,15 @@ bool InboxView::handle(const QKeyEvent &event)
 {
     if (!m_model)
         return false;
-    const QList<InterviewExcerpt> waiting = queue();
-    const std::optional<InterviewExcerpt> head =
-        waiting.isEmpty() ? std::nullopt : std::optional<InterviewExcerpt>(waiting.first());
+    const std::optional<InterviewExcerpt> first = head();
     const StudyFile &file = m_model->file();
     using Kind = InboxKeys::Decision::Kind;
     const InboxKeys::Decision decision =
-        InboxKeys::decide(InboxKeys::Press::of(event), head ? std::optional<Excerpt>(head->excerpt) : std::nullopt,
+        InboxKeys::decide(InboxKeys::Press::of(event), first ? std::optional<Excerpt>(first->excerpt) : std::nullopt,
                           m_model->betterTheme(), m_model->themesByWeight(), file.codebook);
     if (decision.kind == Kind::ignored)
         return false;
-    const QUuid id = head->excerpt.id;
+    const QUuid id = first->excerpt.id;
     StudyModel &model = *m_model;
     switch (decision.kind) {
     case Kind::ignored:
@@ -206,7 +219,7 @@ bool InboxView::handle(const QKeyEvent &event)
         model.notRelevant(id);
         break;
     case Kind::open:
-        model.setOpenInterview(head->interview.id);
+        model.setOpenInterview(first->interview.id);
         model.setSelectedExcerpt(id);
         model.setPlace(Place::sessions);
         break;

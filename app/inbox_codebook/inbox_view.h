@@ -54,7 +54,8 @@ protected:
 
 private:
     void refresh();
-    QList<InterviewExcerpt> queue() const;
+    // The first passage of the current tab's queue.
+    std::optional<InterviewExcerpt> head() const;
     // Answers whether the press was handled.
     bool handle(const QKeyEvent &event);
     void watch(QObject *object);

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -291,16 +292,20 @@ TEST_F(InboxViewTest, TheCardIsRefreshedInPlaceUntilAnotherPassageComesFirst)
 {
     InboxView &inbox = show();
     QPointer<FocusCard> first = inbox.card();
-    QScrollArea *scroll = inbox.scrollArea();
+    QPointer<QWidget> page = inbox.scrollArea()->widget();
     model->renameTheme(QStringLiteral("T-ACCESS"), QStringLiteral("Getting <b>care</b> & *help*"), {});
     EXPECT_EQ(inbox.card(), first.data());
-    EXPECT_EQ(inbox.scrollArea(), scroll);
+    EXPECT_EQ(inbox.scrollArea()->widget(), page.data());
     auto *card = qobject_cast<SuggestionFocus *>(first.data());
     EXPECT_EQ(card->acceptName(), "Getting <b>care</b> & *help*");
     EXPECT_EQ(card->acceptCard()->accessibleName(), "Accept, Getting <b>care</b> & *help*");
+    host->resize(1100, 300);
+    QCoreApplication::processEvents();
+    inbox.scrollArea()->verticalScrollBar()->setValue(inbox.scrollArea()->verticalScrollBar()->maximum());
     press(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_NE(inbox.card(), first.data());
-    EXPECT_NE(inbox.scrollArea(), scroll);
+    EXPECT_NE(inbox.scrollArea()->widget(), page.data());
+    EXPECT_EQ(inbox.scrollArea()->verticalScrollBar()->value(), 0) << "the next card starts at its top";
 }
 
 TEST_F(InboxViewTest, TheSuggestionCard)

@@ -85,6 +85,7 @@ void QuoteText::rebuild()
         cursor.insertText(run.text, format);
     }
     m_heights.clear();
+    m_measured.reset();
     updateGeometry();
     viewport()->update();
 }
@@ -96,9 +97,10 @@ int QuoteText::heightForWidth(int width) const
     const auto cached = m_heights.constFind(width);
     if (cached != m_heights.cend())
         return *cached;
-    std::unique_ptr<QTextDocument> measured(document()->clone());
-    measured->setTextWidth(width);
-    const int height = static_cast<int>(std::ceil(measured->size().height()));
+    if (!m_measured)
+        m_measured.reset(document()->clone());
+    m_measured->setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(m_measured->size().height()));
     m_heights.insert(width, height);
     return height;
 }

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -56,6 +57,9 @@ private:
     qreal m_lineSpacing = 0;
     std::function<QColor()> m_strike;
     mutable QHash<int, int> m_heights;
+    // A copy of the text laid out at the widths asked about, so that asking
+    // never disturbs the shown layout.
+    mutable std::unique_ptr<QTextDocument> m_measured;
 };
 
 } // namespace velmora

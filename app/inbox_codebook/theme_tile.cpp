@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -17,7 +18,6 @@ static QFont countFont() { return Typeface::system(11.5); }
 // The least room between the name and the count: the spacing on both sides
 // of a flexible gap of at least 4.
 static constexpr int countGap = 2 * ThemeTile::spacing + 4;
-static constexpr int nameFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter;
 
 ThemeTile::ThemeTile(QWidget *parent) : QAbstractButton(parent)
 {
@@ -31,14 +31,22 @@ ThemeTile::ThemeTile(QWidget *parent) : QAbstractButton(parent)
 
 void ThemeTile::set(const QString &themeID, const QString &name, std::optional<int> number, qsizetype count, bool muted)
 {
-    if (themeID == m_themeID && name == m_name && number == m_number && count == m_count && muted == m_muted)
+    if (m_reserved > 0 && themeID == m_themeID && name == m_name && number == m_number && count == m_count && muted == m_muted)
         return;
-    const bool resized = name != m_name || number != m_number || count != m_count;
+    const bool resized = name != m_name || number != m_number || count != m_count || m_reserved == 0;
     m_themeID = themeID;
     m_name = name;
     m_number = number;
     m_count = count;
     m_muted = muted;
+    if (resized) {
+        m_laidOutWidth = -1;
+        m_heightWidth = -1;
+        m_nameAdvance = QFontMetrics(nameFont()).horizontalAdvance(name);
+        m_reserved = 2 * padding + countGap + QFontMetrics(countFont()).horizontalAdvance(countText());
+        if (m_number)
+            m_reserved += KeyCap::size(QString::number(*m_number)).width() + spacing;
+    }
     setText(name);
     setAccessibleName(number ? QStringLiteral("%1 %2").arg(*number).arg(name) : name);
     if (resized)
@@ -53,16 +61,34 @@ QString ThemeTile::countText() const
 
 int ThemeTile::nameWidth(int width) const
 {
-    int left = width - 2 * padding - countGap - QFontMetrics(countFont()).horizontalAdvance(countText());
-    if (m_number)
-        left -= KeyCap::size(QString::number(*m_number)).width() + spacing;
-    return std::max(1, left);
+    return std::max(1, width - m_reserved);
+}
+
+QStaticText &ThemeTile::nameText(int width) const
+{
+    // A name that fits is laid out once on one line, whatever the width.
+    const int room = nameWidth(width);
+    const int wraps = m_nameAdvance <= room ? 0 : room;
+    if (wraps != m_laidOutWidth) {
+        m_nameText = QStaticText(m_name);
+        m_nameText.setTextFormat(Qt::PlainText);
+        m_nameText.setTextWidth(wraps > 0 ? wraps : -1);
+        m_nameText.prepare(QTransform(), nameFont());
+        m_laidOutWidth = wraps;
+    }
+    return m_nameText;
 }
 
 int ThemeTile::heightForWidth(int width) const
 {
-    const QRect name = QFontMetrics(nameFont()).boundingRect(QRect(0, 0, nameWidth(width), 100000), nameFlags, m_name);
-    return std::max(minimumHeight, name.height() + 12);
+    if (m_nameAdvance <= nameWidth(width))
+        return minimumHeight;
+    // Layouts ask many times over for the same few widths.
+    if (width != m_heightWidth) {
+        m_height = std::max(minimumHeight, static_cast<int>(std::ceil(nameText(width).size().height())) + 12);
+        m_heightWidth = width;
+    }
+    return m_height;
 }
 
 QSize ThemeTile::sizeHint() const
@@ -99,7 +125,8 @@ void ThemeTile::paintEvent(QPaintEvent *)
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
     painter.setFont(nameFont());
     painter.setPen(m_muted ? Color::muted() : Color::ink());
-    painter.drawText(QRectF(x, 0, nameWidth(width()), bounds.height()), nameFlags, m_name);
+    const QStaticText &name = nameText(width());
+    painter.drawStaticText(QPointF(x, (bounds.height() - name.size().height()) / 2), name);
 }
 
 } // namespace velmora

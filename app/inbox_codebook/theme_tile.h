@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,17 @@ private:
     // The width left for the name in a tile `width` wide.
     int nameWidth(int width) const;
 
+    // The name laid out at the width it last had, reused by every paint.
+    QStaticText &nameText(int width) const;
+
+    // The name's length on one line, and the room the chip, the count and
+    // the gaps take, measured once per change.
+    int m_nameAdvance = 0;
+    int m_reserved = 0;
+    mutable QStaticText m_nameText;
+    mutable int m_laidOutWidth = -1;
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
     QString m_themeID;
     QString m_name;
     std::optional<int> m_number;

@@ -2,6 +2,7 @@
 // its own: a screenshot of each launch is kept and read back by OCR.
 #include "app/design/palette.h"
 #include "core/engines/sample_study.h"
+#include "core/test_support/loopback_http_server.h"
 #include "core/study/study_file.h"
 
 #include <QDir>
@@ -315,6 +316,43 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
     const QColor sidebar = image.pixelColor(windowLeft(image) + 110, screen.height() / 2 + 250);
     EXPECT_LE(distance(sidebar, velmora::Palette::sidebar.resolve(velmora::ColorScheme::dark)), 12)
         << sidebar.name().toStdString();
+}
+
+// The inbox of the sample study in both appearances: the first suggestion
+// with its grid and hints, and a doubted filing whose second look finds no
+// on-device model to ask.
+TEST_F(DesktopCheck, InboxOfTheSampleStudyLightAndAtNight)
+{
+    // Nothing listens where the on-device model is looked for.
+    const QString config = home.filePath(QStringLiteral(".config/Velmora"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile settings(config + QStringLiteral("/Velmora.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[General]\nonDeviceModel.server=http://127.0.0.1:%1\n")
+                       .arg(velmora::testing_support::LoopbackHttpServer::closedPort())
+                       .toUtf8());
+    settings.close();
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        QStringList words;
+    };
+    const QStringList both = {"Inbox", "reviewed", "Suggestions", "Worth a look", "file elsewhere", "Ctrl+Z"};
+    const Case cases[] = {
+        {"inbox", {"--demo", "--place=inbox", "--shot"}, both + QStringList{"Not relevant", "Suggested"}},
+        {"inbox-night", {"--demo", "--place=inbox", "--shot", "--night"}, both + QStringList{"Not relevant"}},
+        {"inbox-worth", {"--demo", "--place=inbox", "--inbox=worth", "--shot"},
+         both + QStringList{"couldn't compare the themes", "Keep in"}},
+        {"inbox-worth-night", {"--demo", "--place=inbox", "--inbox=worth", "--shot", "--night"},
+         both + QStringList{"couldn't compare the themes", "Keep in"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        const QString text = launch(QString::fromLatin1(c.name), c.arguments, &image);
+        // OCR takes the semibold "l" of the interface face for an "i".
+        expectReads(QString(text).replace(QStringLiteral("Ctri"), QStringLiteral("Ctrl")), c.words);
+    }
 }
 
 } // namespace
