@@ -318,6 +318,34 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
         << sidebar.name().toStdString();
 }
 
+// What OCR reads on the strip of key hints at the bottom of the main area,
+// on its own: grey, a dark ground turned light, three times the size, as
+// one line. Small semibold keys read better so than among the whole screen.
+QString readHints(const QImage &image, const QString &file)
+{
+    QRect window;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixelColor(x, y) != QColor(Qt::black))
+                window |= QRect(x, y, 2, 2);
+    if (window.width() <= 230)
+        return {};
+    // Right of the sidebar, the last 46 rows of the window.
+    QImage grey = image.copy(QRect(window.left() + 230, window.bottom() - 46, window.width() - 230, 46))
+                      .convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            sum += grey.constScanLine(y)[x];
+    if (sum / (qint64(grey.width()) * grey.height()) < 128)
+        grey.invertPixels();
+    grey.scaled(grey.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+    QByteArray text;
+    pipeline(QStringLiteral("tesseract '%1' stdout --psm 7 2>/dev/null").arg(file), QProcessEnvironment::systemEnvironment(),
+             &text);
+    return QString::fromUtf8(text);
+}
+
 // The inbox of the sample study in both appearances: the first suggestion
 // with its grid and hints, and a doubted filing whose second look finds no
 // on-device model to ask.
@@ -349,9 +377,10 @@ TEST_F(DesktopCheck, InboxOfTheSampleStudyLightAndAtNight)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QImage image;
-        const QString text = launch(QString::fromLatin1(c.name), c.arguments, &image);
+        QString text = launch(QString::fromLatin1(c.name), c.arguments, &image);
+        text += readHints(image, home.filePath(QStringLiteral("hints.png")));
         // OCR takes the semibold "l" of the interface face for an "i".
-        expectReads(QString(text).replace(QStringLiteral("Ctri"), QStringLiteral("Ctrl")), c.words);
+        expectReads(text.replace(QStringLiteral("Ctri"), QStringLiteral("Ctrl")), c.words);
     }
 }
 
