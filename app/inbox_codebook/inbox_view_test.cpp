@@ -2,6 +2,7 @@
 // counts and the cards, the grid, the tabs and the end page.
 #include "app/inbox_codebook/inbox_view.h"
 
+#include "app/design/text_size.h"
 #include "app/design/typeface.h"
 #include "app/inbox_codebook/all_reviewed.h"
 #include "app/inbox_codebook/before_after.h"
@@ -27,6 +28,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -409,6 +412,25 @@ TEST_F(InboxViewTest, TheSegmentedControlFollowsAndSetsTheTab)
     QTest::mouseClick(tabs->buttons()[0], Qt::LeftButton);
     EXPECT_EQ(model->inboxTab(), InboxTab::suggestions);
     EXPECT_EQ(tabs->height(), 30);
+}
+
+TEST(PassageInContextViewTest, TheTextScaleGrowsTheTypeButNotTheSpacing)
+{
+    const Turn turn{1, SpeakerRole::participant, QStringLiteral("I slept in the car, mostly."), 0.0, std::nullopt,
+                    std::nullopt};
+    const double before = TextSize::shared().scale();
+    const auto measure = [&turn](double scale) {
+        TextSize::shared().setScale(scale);
+        PassageInContext shown(turn, QStringLiteral("in the car"), QStringLiteral("en"), 23.5, true);
+        const QTextDocument *text = shown.text()->document();
+        return std::make_pair(text->defaultFont().pointSizeF(), text->begin().blockFormat().lineHeight());
+    };
+    const auto [normal, normalSpacing] = measure(1);
+    const auto [twice, twiceSpacing] = measure(2);
+    TextSize::shared().setScale(before);
+    EXPECT_DOUBLE_EQ(twice, 2 * normal);
+    EXPECT_DOUBLE_EQ(normalSpacing, 0.45 * 23.5);
+    EXPECT_DOUBLE_EQ(twiceSpacing, 0.45 * 23.5);
 }
 
 TEST(SegmentedTest, AValueOfNoSegmentSelectsNoneAndACountWidensOnlyItsSegment)
