@@ -42,20 +42,32 @@ void KeyCap::setKey(const QString &key)
 
 QSize KeyCap::sizeHint() const
 {
-    const qreal text = QFontMetricsF(keyFont()).horizontalAdvance(m_key);
+    return size(m_key);
+}
+
+QSize KeyCap::size(const QString &key)
+{
+    const qreal text = QFontMetricsF(keyFont()).horizontalAdvance(key);
     return QSize(int(std::ceil(std::max(minimumSide, text + 2 * padding))), int(minimumSide));
 }
 
 void KeyCap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_key);
+}
+
+void KeyCap::paint(QPainter &painter, const QRectF &rect, const QString &key)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    ground.addRoundedRect(rect, cornerRadius, cornerRadius);
     painter.fillPath(ground, Color::chip());
     painter.setFont(keyFont());
     painter.setPen(Color::ink2());
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_key);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, key);
+    painter.restore();
 }
 
 } // namespace velmora

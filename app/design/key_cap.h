@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace velmora {
 
 // A keyboard shortcut shown as a small chip, at a fixed size that does not
@@ -26,6 +28,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The chip drawn by a view of its own (a button that holds one) at the
+    // size `size` gives for the key.
+    static QSize size(const QString &key);
+    static void paint(QPainter &painter, const QRectF &rect, const QString &key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "app/design/palette.h"
 #include "core/engines/sample_study.h"
 #include "core/study/bookmark.h"
+#include "core/test_support/loopback_http_server.h"
 #include "core/study/study_file.h"
 
 #include <QDir>
@@ -637,6 +638,72 @@ TEST_F(DesktopCheck, ClosingEveryWindowWhileAnInterviewIsProcessedKeepsTheWelcom
     velmora.terminate();
     if (!velmora.waitForFinished(60000))
         velmora.kill();
+}
+
+// What OCR reads on the strip of key hints at the bottom of the main area,
+// on its own: grey, a dark ground turned light, three times the size, as
+// one line. Small semibold keys read better so than among the whole screen.
+QString readHints(const QImage &image, const QString &file)
+{
+    QRect window;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (image.pixelColor(x, y) != QColor(Qt::black))
+                window |= QRect(x, y, 2, 2);
+    if (window.width() <= 230)
+        return {};
+    // Right of the sidebar, the last 46 rows of the window.
+    QImage grey = image.copy(QRect(window.left() + 230, window.bottom() - 46, window.width() - 230, 46))
+                      .convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            sum += grey.constScanLine(y)[x];
+    if (sum / (qint64(grey.width()) * grey.height()) < 128)
+        grey.invertPixels();
+    grey.scaled(grey.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+    QByteArray text;
+    pipeline(QStringLiteral("tesseract '%1' stdout --psm 7 2>/dev/null").arg(file), QProcessEnvironment::systemEnvironment(),
+             &text);
+    return QString::fromUtf8(text);
+}
+
+// The inbox of the sample study in both appearances: the first suggestion
+// with its grid and hints, and a doubted filing whose second look finds no
+// on-device model to ask.
+TEST_F(DesktopCheck, InboxOfTheSampleStudyLightAndAtNight)
+{
+    // Nothing listens where the on-device model is looked for.
+    const QString config = home.filePath(QStringLiteral(".config/Velmora"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile settings(config + QStringLiteral("/Velmora.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[General]\nonDeviceModel.server=http://127.0.0.1:%1\n")
+                       .arg(velmora::testing_support::LoopbackHttpServer::closedPort())
+                       .toUtf8());
+    settings.close();
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        QStringList words;
+    };
+    const QStringList both = {"Inbox", "reviewed", "Suggestions", "Worth a look", "file elsewhere", "Ctrl+Z"};
+    const Case cases[] = {
+        {"inbox", {"--demo", "--place=inbox", "--shot"}, both + QStringList{"Not relevant", "Suggested"}},
+        {"inbox-night", {"--demo", "--place=inbox", "--shot", "--night"}, both + QStringList{"Not relevant"}},
+        {"inbox-worth", {"--demo", "--place=inbox", "--inbox=worth", "--shot"},
+         both + QStringList{"couldn't compare the themes", "Keep in"}},
+        {"inbox-worth-night", {"--demo", "--place=inbox", "--inbox=worth", "--shot", "--night"},
+         both + QStringList{"couldn't compare the themes", "Keep in"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        QString text = launch(QString::fromLatin1(c.name), c.arguments, &image);
+        text += readHints(image, home.filePath(QStringLiteral("hints.png")));
+        // OCR takes the semibold "l" of the interface face for an "i".
+        expectReads(text.replace(QStringLiteral("Ctri"), QStringLiteral("Ctrl")), c.words);
+    }
 }
 
 } // namespace
