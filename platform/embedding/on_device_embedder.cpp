@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <cmath>
@@ -207,9 +208,10 @@ static void addWeighted(QList<double> &vector, const Counts &counts, const Frequ
     if (squares <= 0)
         return;
     const double scale = weight / std::sqrt(squares);
+    double *to = vector.data();
     for (const auto &[feature, w] : weighted) {
         const double sign = (feature >> 63) ? -1.0 : 1.0;
-        vector[qsizetype(feature % OnDeviceEmbedder::dimension)] += sign * w * scale;
+        to[feature % OnDeviceEmbedder::dimension] += sign * w * scale;
     }
 }
 
@@ -217,7 +219,7 @@ static void addWeighted(QList<double> &vector, const Counts &counts, const Frequ
 // context is the sum of the signatures of the stems it shares a text with,
 // over the texts of the call, so stems the study uses together get alike
 // contexts even when no one text holds both.
-static constexpr int contextDimension = 256;
+static constexpr size_t contextDimension = 256;
 static constexpr int signatureLength = 8;
 
 static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &all, const Frequencies &documentFrequency,
@@ -264,14 +266,15 @@ static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &
 static void addContext(QList<double> &vector, const Counts &stems, const Frequencies &documentFrequency,
                        const QHash<quint64, std::vector<float>> &contexts, double texts, double weight)
 {
-    std::vector<double> sum(contextDimension, 0.0);
+    std::array<double, contextDimension> sum{};
     for (const auto &[feature, count] : stems) {
         const auto it = contexts.constFind(feature);
         if (it == contexts.cend())
             continue;
         const double w = (1 + std::log(double(count))) * idfOf(documentFrequency, feature, texts);
-        for (int i = 0; i < contextDimension; ++i)
-            sum[size_t(i)] += w * double((*it)[size_t(i)]);
+        const float *context = it->data();
+        for (size_t i = 0; i < contextDimension; ++i)
+            sum[i] += w * double(context[i]);
     }
     double squares = 0;
     for (double x : sum)
@@ -279,8 +282,9 @@ static void addContext(QList<double> &vector, const Counts &stems, const Frequen
     if (squares <= 0)
         return;
     const double scale = weight / std::sqrt(squares);
-    for (int i = 0; i < contextDimension; ++i)
-        vector[i] += sum[size_t(i)] * scale;
+    double *to = vector.data();
+    for (size_t i = 0; i < contextDimension; ++i)
+        to[i] += sum[i] * scale;
 }
 
 std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const QStringList &texts) const
