@@ -123,7 +123,9 @@ static const char *const englishTalk =
     "make makes made making take takes took taken put puts keep keeps kept "
     "see sees saw seen look looks looked want wants wanted "
     "whole bloody sometimes always never often usually especially exactly "
-    "back now then ever already much many else instead anyway anyways ";
+    "back now then ever already much many else instead anyway anyways "
+    // and the words researchers ask with
+    "talk talks talked talking participant participants interviewee interviewees respondent respondents ";
 
 static const char *const frenchTalk =
     "euh bah ben bon genre voilà enfin quoi truc bref franchement vraiment juste ";
@@ -139,7 +141,9 @@ static const char *const germanTalk =
     "irgendwas irgendwann irgendwo halt eben mal so hab hatt gibt gab geht ging gehen gegangen "
     "kommt kam kommen gekommen macht machen gemacht mache sag sage sagt sagen gesagt sagte meinte meint "
     "weiß wissen glaub glaube glaubt finde findet kriegen krieg krieg kriegt gekriegt tun tut "
-    "nen nem 'ne 'nen nix ";
+    "nen nem 'ne 'nen nix "
+    "erzählen erzählt erzählte reden redet sprechen spricht befragte befragten teilnehmende teilnehmenden "
+    "interviewte interviewten leute ";
 
 // Particles and auxiliary endings that the word breaker gives as words of
 // their own.
