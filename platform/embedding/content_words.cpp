@@ -2,7 +2,9 @@
 
 #include "core/study/normalised.h"
 #include "core/study/text_kit.h"
+#include "platform/embedding/compound_words.h"
 #include "platform/embedding/function_words.h"
+#include "platform/embedding/word_tables.h"
 
 #include <QHash>
 
@@ -80,26 +82,12 @@ static bool hasLetter(QStringView word)
     return false;
 }
 
-// The stem of a word, remembered per thread: a study says the same words
-// over and over, and stemming goes through UTF-8 both ways.
-static QString stemmed(sb_stemmer *stem, const QString &primary, const QString &word)
+static QString stemmed(sb_stemmer *stem, const QString &word)
 {
-    thread_local QHash<QString, QString> remembered;
-    thread_local QString rememberedLanguage;
-    if (rememberedLanguage != primary || remembered.size() > 100000) {
-        remembered.clear();
-        rememberedLanguage = primary;
-    }
-    const auto it = remembered.constFind(word);
-    if (it != remembered.cend())
-        return *it;
     const QByteArray utf8 = word.toUtf8();
     const sb_symbol *result =
         sb_stemmer_stem(stem, reinterpret_cast<const sb_symbol *>(utf8.constData()), int(utf8.size()));
-    const QString out =
-        result ? QString::fromUtf8(reinterpret_cast<const char *>(result), sb_stemmer_length(stem)) : word;
-    remembered.insert(word, out);
-    return out;
+    return result ? QString::fromUtf8(reinterpret_cast<const char *>(result), sb_stemmer_length(stem)) : word;
 }
 
 // Most words of most transcripts are ASCII, whose lower case needs no ICU.
@@ -116,12 +104,38 @@ static QString lowerCase(QStringView word)
     return out;
 }
 
+// What one content word adds: itself and its lemma, then, for a compound,
+// each part and its lemma; nothing for a spelled-out number.
+struct Reading {
+    QStringList words;
+    QStringList lemmas;
+};
+
+// Remembered per thread, as stemming goes through UTF-8 both ways.
+static Reading reading(const QString &word, const QString &primary, sb_stemmer *stem,
+                       const QSet<QString> *functionWords)
+{
+    Reading out;
+    if (FunctionWords::isNumber(primary, word))
+        return out;
+    const QString base = primary == u"en" ? englishIrregulars().value(word, word) : word;
+    out.words.append(word);
+    out.lemmas.append(stem ? stemmed(stem, base) : base);
+    const CompoundWords *compounds = CompoundWords::forLanguage(primary);
+    for (const QString &part : compounds ? compounds->parts(word) : QStringList()) {
+        if (functionWords && functionWords->contains(part))
+            continue;
+        out.words.append(part);
+        out.lemmas.append(stem ? stemmed(stem, part) : part);
+    }
+    return out;
+}
+
 ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
 {
     const QString primary = primaryLanguage(language);
     sb_stemmer *stem = isCJKLanguage(primary) ? nullptr : stemmer(primary);
     const QSet<QString> *functionWords = FunctionWords::list(primary);
-    const bool english = primary == u"en";
     Analysis out;
     out.isCJK = Normalised::holdsCJK(text);
     for (const TextRange &range : TextKit::words(text)) {
@@ -143,11 +157,10 @@ ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &la
             word = word.mid(apostrophe + 1);
         if (word.isEmpty() || (functionWords && functionWords->contains(word)))
             continue;
-        QString lemma = english ? englishIrregulars().value(word, word) : word;
-        if (stem)
-            lemma = stemmed(stem, primary, lemma);
-        out.words.append(std::move(word));
-        out.lemmas.append(std::move(lemma));
+        const Reading &read = WordTables::remembered<Reading, Reading>(
+            primary, word, [&] { return reading(word, primary, stem, functionWords); });
+        out.words.append(read.words);
+        out.lemmas.append(read.lemmas);
     }
     return out;
 }

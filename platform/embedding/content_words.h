@@ -8,7 +8,10 @@ namespace velmora {
 
 // The content words of a text as lemmas: the text kit's words, lower case,
 // without the language's function words, each reduced to its Snowball stem
-// ("waiting" and "waits" both give "wait"). Chinese, Japanese and Korean
+// ("waiting" and "waits" both give "wait"); fillers and spelled-out numbers
+// are left out like the digits, and a compound of a language that writes
+// them as one word is followed by the stems of its parts when the system
+// has a word list for it. Chinese, Japanese and Korean
 // words are kept unstemmed, without their particles. Stemmers are opened
 // once per thread.
 class ContentWords {
@@ -28,7 +31,7 @@ public:
     struct Analysis {
         // The content words, lower case, before stemming.
         QStringList words;
-        // Their lemmas, one per word.
+        // Their lemmas, one per word (a compound's parts count as words).
         QStringList lemmas;
         // Whether the text holds kana, Han or Hangul.
         bool isCJK = false;

@@ -1,8 +1,9 @@
 // Checks that a person can trust the drafted groups and the shortlists with
-// the real embedding facility: 48 passages written on four clearly different
-// topics (rent, getting to work, gardening, school) must come out in groups
-// that match the topics, and a question about a topic must shortlist one of
-// its passages first.
+// the real embedding facility. Each set holds short passages on a few topics
+// and one question per topic: the drafted groups must match the topics, and
+// a question about a topic must shortlist one of its passages first. The old
+// set keeps each topic's own words; the others are written as people talk,
+// with fillers and topics that share their words.
 #include "core/engines/study_asker.h"
 #include "core/engines/theme_drafter.h"
 #include "core/language_models/theme_model.h"
@@ -15,28 +16,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace velmora {
 namespace {
+
+// The lines of a tab-separated fixture with `columns` fields, comments left
+// out.
+QList<QStringList> rows(const char *name, qsizetype columns)
+{
+    QFile file(testing_support::fixturePath(QStringLiteral("platform/embedding/testdata/") + QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    QList<QStringList> out;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (!line.startsWith(QLatin1Char('#')) && fields.size() == columns)
+            out.append(fields);
+    }
+    return out;
+}
 
 struct TopicPassage {
     QString topic;
     Excerpt excerpt;
 };
 
-QList<TopicPassage> topicPassages()
+QList<TopicPassage> topicPassages(const char *name)
 {
-    QFile file(testing_support::fixturePath(QStringLiteral("platform/embedding/testdata/topic_passages.tsv")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QList<TopicPassage> out;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 3)
-            continue;
+    for (const QStringList &fields : rows(name, 3)) {
         Excerpt excerpt;
         excerpt.id = QUuid::createUuid();
         excerpt.code = fields[1];
@@ -46,7 +57,7 @@ QList<TopicPassage> topicPassages()
     return out;
 }
 
-// Names every group "Group" and counts the requests.
+// Names every group "Group".
 class NamingModel : public ThemeModel {
 public:
     ProviderKind kind() const override { return ProviderKind::thisMac; }
@@ -84,20 +95,49 @@ double adjustedRandIndex(const QList<int> &truth, const QList<int> &found)
     return (index - expected) / (most - expected);
 }
 
-TEST(DraftingQualityTest, GroupsPassagesByTopic)
+// The index that 95 of 100 random groupings of the same sizes stay below.
+double chanceIndex(const QList<int> &truth, QList<int> found)
 {
-    const QList<TopicPassage> passages = topicPassages();
-    ASSERT_EQ(passages.size(), 48);
+    std::mt19937 random(38);
+    QList<double> indexes;
+    for (int i = 0; i < 200; ++i) {
+        std::shuffle(found.begin(), found.end(), random);
+        indexes.append(adjustedRandIndex(truth, found));
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes[190];
+}
+
+struct Set {
+    const char *passages;
+    const char *questions;
+    const char *language;
+    qsizetype size;
+    // What each set must reach: with the codes the coder wrote, without
+    // them (an empty codebook), and how many questions shortlist a passage
+    // on their topic first.
+    double leastIndex;
+    double leastIndexWithoutCodes;
+    int leastOnTopic;
+};
+
+const Set sets[] = {
+    {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.6, 0.4, 4},
+    // Far from what a person would trust yet: these hold what has been
+    // reached, so that no change takes it back.
+    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 150, 0.08, 0.0, 4},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 60, 0.06, 0.0, 3},
+};
+
+// Drafts the passages' groups and scores them against the topics.
+std::pair<double, double> draftedIndex(const QList<TopicPassage> &passages, const QString &language, qsizetype *groups)
+{
     QList<Excerpt> excerpts;
     for (const TopicPassage &p : passages)
         excerpts.append(p.excerpt);
-
-    const ThemeDrafter drafter(std::make_shared<OnDeviceEmbedder>(QStringLiteral("en")),
-                               std::make_shared<NamingModel>());
-    const QList<DraftTheme> drafts = drafter.draft(excerpts, QStringLiteral("How do people get by?"),
-                                                   QStringLiteral("en"));
-    ASSERT_FALSE(drafts.isEmpty());
-
+    const ThemeDrafter drafter(std::make_shared<OnDeviceEmbedder>(language), std::make_shared<NamingModel>());
+    const QList<DraftTheme> drafts = drafter.draft(excerpts, QStringLiteral("How do people get by?"), language);
+    *groups = drafts.size();
     QHash<QUuid, int> group;
     for (qsizetype g = 0; g < drafts.size(); ++g)
         for (const QUuid &id : drafts[g].excerptIDs)
@@ -105,42 +145,62 @@ TEST(DraftingQualityTest, GroupsPassagesByTopic)
     QHash<QString, int> topicNumber;
     QList<int> truth, found;
     for (const TopicPassage &p : passages) {
-        truth.append(topicNumber.contains(p.topic) ? topicNumber[p.topic]
-                                                   : topicNumber.insert(p.topic, int(topicNumber.size())).value());
-        ASSERT_TRUE(group.contains(p.excerpt.id));
-        found.append(group[p.excerpt.id]);
+        if (!topicNumber.contains(p.topic))
+            topicNumber.insert(p.topic, int(topicNumber.size()));
+        truth.append(topicNumber.value(p.topic));
+        found.append(group.value(p.excerpt.id, -1));
     }
-    const double ari = adjustedRandIndex(truth, found);
-    RecordProperty("adjustedRandIndex", QString::number(ari).toStdString());
-    std::printf("groups %lld, adjusted Rand index %.3f\n", qlonglong(drafts.size()), ari);
-    EXPECT_GE(ari, 0.6);
+    return {adjustedRandIndex(truth, found), chanceIndex(truth, found)};
+}
+
+TEST(DraftingQualityTest, GroupsPassagesByTopic)
+{
+    for (const Set &set : sets) {
+        SCOPED_TRACE(set.passages);
+        QList<TopicPassage> passages = topicPassages(set.passages);
+        ASSERT_EQ(passages.size(), set.size);
+        const QString language = QString::fromLatin1(set.language);
+        qsizetype groups = 0;
+        const auto [index, chance] = draftedIndex(passages, language, &groups);
+        for (TopicPassage &p : passages)
+            p.excerpt.code.clear();
+        qsizetype groupsWithoutCodes = 0;
+        const auto [indexWithoutCodes, chanceWithoutCodes] = draftedIndex(passages, language, &groupsWithoutCodes);
+        std::printf("%s: %lld groups, adjusted Rand index %.3f (chance %.3f); without codes %lld groups, %.3f "
+                    "(chance %.3f)\n",
+                    set.passages, qlonglong(groups), index, chance, qlonglong(groupsWithoutCodes), indexWithoutCodes,
+                    chanceWithoutCodes);
+        RecordProperty(std::string(set.passages) + ".adjustedRandIndex", QString::number(index).toStdString());
+        EXPECT_GE(index, set.leastIndex);
+        EXPECT_GE(indexWithoutCodes, set.leastIndexWithoutCodes);
+    }
 }
 
 TEST(DraftingQualityTest, AskingAboutATopicShortlistsItFirst)
 {
-    const QList<TopicPassage> passages = topicPassages();
-    QList<Passage> from;
-    QHash<QString, QString> topicOf;
-    for (const TopicPassage &p : passages) {
-        from.append({QStringLiteral("P1"), int(from.size()), std::nullopt, p.excerpt.quote});
-        topicOf.insert(p.excerpt.quote, p.topic);
-    }
-    const StudyAsker asker(std::make_shared<NamingModel>(), std::make_shared<OnDeviceEmbedder>(QStringLiteral("en")),
-                           std::make_shared<OnDeviceLemmatiser>());
-    const struct {
-        const char *topic;
-        const char *question;
-    } questions[] = {
-        {"rent", "What do participants say about paying rent to their landlord?"},
-        {"bus", "How do people get to work, and what goes wrong with the trains?"},
-        {"garden", "What do they grow in their gardens?"},
-        {"school", "How do parents talk about their children's teachers?"},
-    };
-    for (const auto &q : questions) {
-        SCOPED_TRACE(q.question);
-        const QList<Passage> shortlist = asker.shortlist(QString::fromUtf8(q.question), from, QStringLiteral("en"));
-        ASSERT_FALSE(shortlist.isEmpty());
-        EXPECT_EQ(topicOf.value(shortlist.first().text), QString::fromUtf8(q.topic));
+    for (const Set &set : sets) {
+        SCOPED_TRACE(set.passages);
+        QList<Passage> from;
+        QHash<QString, QString> topicOf;
+        for (const TopicPassage &p : topicPassages(set.passages)) {
+            from.append({QStringLiteral("P1"), int(from.size()), std::nullopt, p.excerpt.quote});
+            topicOf.insert(p.excerpt.quote, p.topic);
+        }
+        const QString language = QString::fromLatin1(set.language);
+        const StudyAsker asker(std::make_shared<NamingModel>(), std::make_shared<OnDeviceEmbedder>(language),
+                               std::make_shared<OnDeviceLemmatiser>());
+        int onTopic = 0, asked = 0;
+        for (const QStringList &question : rows(set.questions, 2)) {
+            const QList<Passage> shortlist = asker.shortlist(question[1], from, language);
+            const QString first = shortlist.isEmpty() ? QString() : topicOf.value(shortlist.first().text);
+            ++asked;
+            if (first == question[0])
+                ++onTopic;
+            else
+                std::printf("  %s: first shortlisted is on %s\n", qPrintable(question[1]), qPrintable(first));
+        }
+        std::printf("%s: first shortlisted passage on topic for %d of %d questions\n", set.passages, onTopic, asked);
+        EXPECT_GE(onTopic, set.leastOnTopic);
     }
 }
 

@@ -1,5 +1,8 @@
+#include "core/test_support/test_paths.h"
+#include "platform/embedding/compound_words.h"
 #include "platform/embedding/on_device_embedder.h"
 #include "platform/embedding/on_device_lemmatiser.h"
+#include "platform/embedding/thesaurus.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,11 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
         QStringList lemmas;
     } cases[] = {
         {"en", "The landlords kept raising the rents; we couldn't pay and said so.",
-         {"landlord", "keep", "rais", "rent", "pay", "say"}},
+         {"landlord", "rais", "rent", "pay"}},
+        // Fillers, hedges and spelled-out numbers say nothing of the topic.
+        {"en", "Um, like, honestly, you know, I mean, it's, it's eleven forty an hour, basically.", {"hour"}},
+        {"en", "Two hundred and forty a month for the gas, twenty-two last year.", {"month", "gas", "last", "year"}},
+        {"de", QStringLiteral("Ähm, also, das sind halt irgendwie dreiundvierzig Euro, sozusagen."), {"euro"}},
         {"en-GB", QStringLiteral("I\u2019m waiting, she waits, they waited 3 times."), {"wait", "wait", "wait", "time"}},
         {"de", QStringLiteral("Die Vermieter haben die Mieten immer wieder erh\u00F6ht."), {"vermiet", "miet", "erhoht"}},
         {"fr", QStringLiteral("Les propri\u00E9taires augmentaient les loyers de l\u2019appartement."),
@@ -50,9 +57,55 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
     }
 }
 
+QString fixture(const char *name)
+{
+    return testing_support::fixturePath(QStringLiteral("platform/embedding/testdata/") + QString::fromLatin1(name));
+}
+
+TEST(CompoundWordsTest, SplitsCompoundsOfKnownWords)
+{
+    const CompoundWords words(fixture("compound_words.dic"));
+    ASSERT_FALSE(words.isEmpty());
+    const struct {
+        const char *word;
+        QStringList parts;
+    } cases[] = {
+        {"kurzzeitpflege", {"kurz", "zeit", "pflege"}},
+        {"pflegedienst", {"pflege", "dienst"}},
+        // A joining s and an inflected last part.
+        {"gehaltserhöhungen", {"gehalts", QStringLiteral("erhöhungen")}},
+        {"pflegedienste", {"pflege", "dienste"}},
+        // A known word that is no compound, an unknown part, a short word.
+        {"pflege", {}},
+        {"pflegewohnung", {}},
+        {"zeitkurz", {"zeit", "kurz"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(words.parts(QString::fromUtf8(c.word)), c.parts);
+    }
+    EXPECT_TRUE(CompoundWords(fixture("no_such_list.dic")).parts(QStringLiteral("kurzzeitpflege")).isEmpty());
+}
+
+TEST(ThesaurusTest, GivesOneWordTermsOfTheFirstSenses)
+{
+    const Thesaurus thesaurus(fixture("thesaurus.idx"), fixture("thesaurus.dat"));
+    ASSERT_FALSE(thesaurus.isEmpty());
+    EXPECT_EQ(thesaurus.related(QStringLiteral("salary")), QStringList({"wage", "pay", "earnings", "remuneration"}));
+    // Phrases, terms with a note (broader, related, opposite) and the third
+    // sense are left out.
+    EXPECT_EQ(thesaurus.related(QStringLiteral("nursery")), QStringList({"greenhouse"}));
+    EXPECT_EQ(thesaurus.related(QStringLiteral("poor")), QStringList({"needy"}));
+    EXPECT_TRUE(thesaurus.related(QStringLiteral("rent")).isEmpty());
+    const Thesaurus missing(fixture("none.idx"), fixture("none.dat"));
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_TRUE(missing.related(QStringLiteral("salary")).isEmpty());
+}
+
 TEST(OnDeviceEmbedderTest, MakesUnitVectorsOfOneLengthOrNothing)
 {
-    const QStringList texts = {"The rent went up again.", "", "12 34", "Buses are late every morning."};
+    const QStringList texts = {"The rent went up again.", "", "12 34", "Buses are late every morning.",
+                               QStringLiteral("Um, like, you know, honestly, ähm, yeah.")};
     for (const char *language : {"en", "de-AT", "pt-BR", "ja", "zh-HK", "yue", "ko"}) {
         SCOPED_TRACE(language);
         const OnDeviceEmbedder embedder{QString::fromLatin1(language)};
@@ -63,6 +116,20 @@ TEST(OnDeviceEmbedderTest, MakesUnitVectorsOfOneLengthOrNothing)
         // A text with nothing in it keeps the zero vector.
         EXPECT_EQ(dot(vectors->at(1), vectors->at(1)), 0);
         EXPECT_EQ(embedder.vectors({}), QList<SentenceEmbedder::Vector>{});
+    }
+    // So does a text of fillers only.
+    const struct {
+        const char *language;
+        QString fillers;
+    } fillersOnly[] = {
+        {"en", "Um, like, you know, honestly, I mean, yeah, basically."},
+        {"de", QStringLiteral("\u00C4hm, also, halt, irgendwie, sozusagen, ne.")},
+    };
+    for (const auto &c : fillersOnly) {
+        SCOPED_TRACE(c.language);
+        const auto vectors = OnDeviceEmbedder{QString::fromLatin1(c.language)}.vectors({"Rent", c.fillers});
+        ASSERT_TRUE(vectors.has_value());
+        EXPECT_EQ(dot(vectors->at(1), vectors->at(1)), 0);
     }
     for (const char *language : {"zz", "", "xx-YY"}) {
         SCOPED_TRACE(language);

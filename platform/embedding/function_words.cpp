@@ -112,6 +112,39 @@ static const char *const portuguese =
     "não sim muito mais menos já também aqui ali lá assim bem todo toda todos todas "
     "outro outra outros outras mesmo cada algo nada alguém ninguém pouco ";
 
+// Fillers, hedges, discourse words and the light verbs of talk: they run
+// through every interview whatever it is about.
+static const char *const englishTalk =
+    "like um umm uh uhm er erm hmm mm ah eh honestly basically literally actually obviously apparently "
+    "definitely probably seriously totally absolutely generally personally mean means meant guess suppose "
+    "reckon well right alright sure cos 'cause gonna wanna gotta kinda sorta dunno innit mate god "
+    "say says said saying tell told think thought thinking know knew knowing feel felt "
+    "get gets got getting gotten go goes going went gone come comes came coming "
+    "make makes made making take takes took taken put puts keep keeps kept "
+    "see sees saw seen look looks looked want wants wanted "
+    "whole bloody sometimes always never often usually especially exactly "
+    "back now then ever already much many else instead anyway anyways "
+    // and the words researchers ask with
+    "talk talks talked talking participant participants interviewee interviewees respondent respondents ";
+
+static const char *const frenchTalk =
+    "euh bah ben bon genre voilà enfin quoi truc bref franchement vraiment juste ";
+static const char *const spanishTalk =
+    "eh em este pues bueno vale tipo digamos sea osea verdad claro hombre ";
+static const char *const italianTalk =
+    "ehm eh cioè insomma allora tipo boh dunque praticamente diciamo magari ecco ";
+static const char *const portugueseTalk =
+    "tipo né então pois hum bom enfim sabe assim olha ";
+static const char *const germanTalk =
+    "äh ähm ähh öhm öh hm hmm mhm naja na ne nee genau irgendwie sozusagen quasi echt total wirklich "
+    "bisschen ziemlich vielleicht wohl ok okay gut klar jetzt gerade dann denn doch gar eh sowieso "
+    "irgendwas irgendwann irgendwo halt eben mal so hab hatt gibt gab geht ging gehen gegangen "
+    "kommt kam kommen gekommen macht machen gemacht mache sag sage sagt sagen gesagt sagte meinte meint "
+    "weiß wissen glaub glaube glaubt finde findet kriegen krieg krieg kriegt gekriegt tun tut "
+    "nen nem 'ne 'nen nix "
+    "erzählen erzählt erzählte reden redet sprechen spricht befragte befragten teilnehmende teilnehmenden "
+    "interviewte interviewten leute ";
+
 // Particles and auxiliary endings that the word breaker gives as words of
 // their own.
 static const char *const japanese =
@@ -123,6 +156,33 @@ static const char *const chinese =
     "的 了 在 是 我 我们 你 你们 他 她 它 他们 她们 这 那 这个 那个 都 也 和 与 就 不 很 还 又 "
     "吗 呢 吧 啊 着 过 被 把 给 对 从 到 为 所以 因为 但是 可是 而且 如果 一个 有 没有 ";
 
+// The pieces that numbers are spelled with, which run together in some
+// languages ("dreiundvierzig", "veintidós").
+static const char *const englishNumbers =
+    "zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen "
+    "seventeen eighteen nineteen twenty thirty forty fifty sixty seventy eighty ninety hundred hundreds "
+    "thousand thousands million millions billion billions half quarter dozen and -";
+static const char *const germanNumbers =
+    "null ein eins eine zwei drei vier fünf sechs sech sieben sieb acht neun zehn elf zwölf zwan zig ßig "
+    "hundert hunderte tausend tausende million millionen milliarde milliarden halb halbe viertel dutzend und -";
+static const char *const frenchNumbers =
+    "zéro un une deux trois quatre cinq six sept huit neuf dix onze douze treize quatorze quinze seize "
+    "vingt vingts trente quarante cinquante soixante cent cents mille million millions milliard demi demie et -";
+static const char *const spanishNumbers =
+    "cero uno una dos tres cuatro cinco seis siete ocho nueve diez once doce trece catorce quince dieci "
+    "dieciséis veinte veinti veintidós veintitrés veintiséis treinta cuarenta cincuenta sesenta setenta "
+    "ochenta noventa cien ciento cientos doscientos trescientos quinientos mil millón millones medio y -";
+static const char *const italianNumbers =
+    "zero uno una due tre tré quattro cinque sei sette otto nove dieci undici dodici tredici quattordici "
+    "quindici sedici diciassette diciotto diciannove venti vent trenta trent quaranta quarant cinquanta "
+    "cinquant sessanta sessant settanta settant ottanta ottant novanta novant cento mille mila milione "
+    "milioni mezzo -";
+static const char *const portugueseNumbers =
+    "zero um uma dois duas três quatro cinco seis sete oito nove dez onze doze treze catorze quatorze "
+    "quinze dezesseis dezasseis dezessete dezassete dezoito dezenove dezanove vinte trinta quarenta "
+    "cinquenta sessenta setenta oitenta noventa cem cento duzentos trezentos quinhentos mil milhão "
+    "milhões meio e -";
+
 static const char *const frenchElisions = "l d j m n s t c qu jusqu lorsqu puisqu quoiqu";
 static const char *const italianElisions = "l un dell all dall nell sull quest quell c d s m t v";
 
@@ -132,14 +192,32 @@ static QSet<QString> wordSet(const char *words)
     return QSet<QString>(list.cbegin(), list.cend());
 }
 
+static QSet<QString> withTalk(const char *words, const char *talk)
+{
+    return wordSet(words) + wordSet(talk);
+}
+
 static const QHash<QString, QSet<QString>> &lists()
 {
     static const QHash<QString, QSet<QString>> table = {
-        {QStringLiteral("en"), wordSet(english)},   {QStringLiteral("de"), wordSet(german)},
-        {QStringLiteral("fr"), wordSet(french)},    {QStringLiteral("es"), wordSet(spanish)},
-        {QStringLiteral("it"), wordSet(italian)},   {QStringLiteral("pt"), wordSet(portuguese)},
+        {QStringLiteral("en"), withTalk(english, englishTalk)},
+        {QStringLiteral("de"), withTalk(german, germanTalk)},
+        {QStringLiteral("fr"), withTalk(french, frenchTalk)},
+        {QStringLiteral("es"), withTalk(spanish, spanishTalk)},
+        {QStringLiteral("it"), withTalk(italian, italianTalk)},
+        {QStringLiteral("pt"), withTalk(portuguese, portugueseTalk)},
         {QStringLiteral("ja"), wordSet(japanese)},  {QStringLiteral("zh"), wordSet(chinese)},
         {QStringLiteral("yue"), wordSet(chinese)},
+    };
+    return table;
+}
+
+static const QHash<QString, QSet<QString>> &numbers()
+{
+    static const QHash<QString, QSet<QString>> table = {
+        {QStringLiteral("en"), wordSet(englishNumbers)},    {QStringLiteral("de"), wordSet(germanNumbers)},
+        {QStringLiteral("fr"), wordSet(frenchNumbers)},     {QStringLiteral("es"), wordSet(spanishNumbers)},
+        {QStringLiteral("it"), wordSet(italianNumbers)},    {QStringLiteral("pt"), wordSet(portugueseNumbers)},
     };
     return table;
 }
@@ -168,6 +246,24 @@ bool FunctionWords::contains(const QString &language, const QString &lowerCaseWo
 {
     const QSet<QString> *words = list(language);
     return words && words->contains(lowerCaseWord);
+}
+
+// Whether the word is made of number pieces only, found by trying every
+// split; words are short, so the quadratic walk costs nothing.
+static bool spelledWith(const QSet<QString> &pieces, QStringView word, qsizetype from, int found)
+{
+    if (from == word.size())
+        return found > 0;
+    for (qsizetype end = word.size(); end > from; --end)
+        if (pieces.contains(word.sliced(from, end - from).toString()) && spelledWith(pieces, word, end, found + 1))
+            return true;
+    return false;
+}
+
+bool FunctionWords::isNumber(const QString &language, const QString &lowerCaseWord)
+{
+    const auto it = numbers().constFind(language);
+    return it != numbers().cend() && spelledWith(*it, lowerCaseWord, 0, 0);
 }
 
 bool FunctionWords::isElision(const QString &language, const QString &lowerCasePrefix)

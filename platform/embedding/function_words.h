@@ -18,6 +18,9 @@ public:
     static bool contains(const QString &language, const QString &lowerCaseWord);
     // The language's list, for many lookups; null without one.
     static const QSet<QString> *list(const QString &language);
+    // Whether a word spells out a number ("forty", "dreiundvierzig"), which
+    // carries no topic, like the digits.
+    static bool isNumber(const QString &language, const QString &lowerCaseWord);
     // French and Italian elided forms ("l'", "dell'") that open a word.
     static bool isElision(const QString &language, const QString &lowerCasePrefix);
 };

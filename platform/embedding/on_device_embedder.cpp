@@ -3,10 +3,13 @@
 #include "core/study/normalised.h"
 #include "core/study/text_kit.h"
 #include "platform/embedding/content_words.h"
+#include "platform/embedding/thesaurus.h"
+#include "platform/embedding/word_tables.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <cmath>
@@ -17,12 +20,17 @@ namespace velmora {
 // about; n-grams catch forms the stemmer misses and carry CJK text.
 static constexpr double stemWeight = 1.0;
 static constexpr double gramWeight = 0.2;
+// Synonyms from the thesaurus and the study's own use of its words widen
+// what two texts can meet on.
+static constexpr double conceptWeight = 0.5;
+static constexpr double contextWeight = 1.0;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
 // the same letters stay apart.
 static constexpr quint64 stemSeed = 0x5eed0001;
 static constexpr quint64 gramSeed = 0x5eed0002;
+static constexpr quint64 conceptSeed = 0x5eed0003;
 
 // 64-bit FNV-1a over the UTF-16 units. Qt's string hash mixes in a seed
 // drawn at every start, which would make the same study draft differently
@@ -64,11 +72,75 @@ static Counts counted(std::vector<quint64> keys)
 struct Features {
     Counts stems;
     Counts grams;
+    Counts concepts;
 };
+
+// The forms a thesaurus may list a word under: as written, then without an
+// inflection.
+static QStringList headwords(const QString &word, const QString &primary)
+{
+    QStringList out{word};
+    auto without = [&](const char *ending, const char *replacement) {
+        const QLatin1StringView end(ending);
+        if (word.endsWith(end) && word.size() > end.size() + 2)
+            out.append(word.chopped(end.size()) + QLatin1StringView(replacement));
+    };
+    if (primary == u"en") {
+        without("ies", "y");
+        without("es", "");
+        without("s", "");
+        without("ed", "");
+        without("ed", "e");
+        without("ing", "");
+        without("ing", "e");
+    } else {
+        without("en", "");
+        without("n", "");
+        without("e", "");
+        without("er", "");
+        without("es", "");
+        without("s", "");
+    }
+    return out;
+}
+
+// A word stands for itself and for what the thesaurus puts beside it, each
+// concept once; remembered per thread, as a study repeats its words.
+static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString &word, const QString &lemma,
+                                       const QString &language)
+{
+    const QString primary = ContentWords::primaryLanguage(language);
+    QStringList stems{lemma};
+    for (const QString &form : headwords(word, primary)) {
+        const QStringList related = thesaurus.related(form);
+        if (related.isEmpty())
+            continue;
+        for (const QString &term : related)
+            for (const QString &stem : ContentWords::lemmas(term, language))
+                if (!stems.contains(stem))
+                    stems.append(stem);
+        break;
+    }
+    std::vector<quint64> out;
+    out.reserve(size_t(stems.size()));
+    for (const QString &stem : std::as_const(stems))
+        out.push_back(key(stem, conceptSeed));
+    return out;
+}
 
 static Features features(const QString &text, const QString &language)
 {
     const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
+    const QString primary = ContentWords::primaryLanguage(language);
+    const Thesaurus *thesaurus = Thesaurus::forLanguage(primary);
+    std::vector<quint64> concepts;
+    if (thesaurus) {
+        for (qsizetype i = 0; i < analysis.words.size(); ++i)
+            for (quint64 feature : WordTables::remembered<Thesaurus, std::vector<quint64>>(
+                     language, analysis.words[i],
+                     [&] { return conceptsOf(*thesaurus, analysis.words[i], analysis.lemmas[i], language); }))
+                concepts.push_back(feature);
+    }
     std::vector<quint64> stems;
     stems.reserve(analysis.lemmas.size());
     for (const QString &lemma : analysis.lemmas)
@@ -98,7 +170,7 @@ static Features features(const QString &text, const QString &language)
             grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
     }
     flushRun();
-    return {counted(std::move(stems)), counted(std::move(grams))};
+    return {counted(std::move(stems)), counted(std::move(grams)), counted(std::move(concepts))};
 }
 
 OnDeviceEmbedder::OnDeviceEmbedder(const QString &language)
@@ -114,6 +186,11 @@ bool OnDeviceEmbedder::handles(const QString &language)
 
 using Frequencies = QHash<quint64, int>;
 
+static double idfOf(const Frequencies &documentFrequency, quint64 feature, double texts)
+{
+    return std::log((1 + texts) / (1 + documentFrequency.value(feature))) + 1;
+}
+
 // Adds one kind of feature, TF-IDF weighted and scaled to `weight` in
 // length, into the hashed vector; a sign bit per feature keeps collisions
 // from only ever adding up.
@@ -124,18 +201,90 @@ static void addWeighted(QList<double> &vector, const Counts &counts, const Frequ
     weighted.reserve(counts.size());
     double squares = 0;
     for (const auto &[feature, count] : counts) {
-        const double idf = std::log((1 + texts) / (1 + documentFrequency.value(feature))) + 1;
-        const double w = (1 + std::log(double(count))) * idf;
+        const double w = (1 + std::log(double(count))) * idfOf(documentFrequency, feature, texts);
         weighted.append({feature, w});
         squares += w * w;
     }
     if (squares <= 0)
         return;
     const double scale = weight / std::sqrt(squares);
+    double *to = vector.data();
     for (const auto &[feature, w] : weighted) {
         const double sign = (feature >> 63) ? -1.0 : 1.0;
-        vector[qsizetype(feature % OnDeviceEmbedder::dimension)] += sign * w * scale;
+        to[feature % OnDeviceEmbedder::dimension] += sign * w * scale;
     }
+}
+
+// Random indexing: every stem has a fixed sparse random signature; a stem's
+// context is the sum of the signatures of the stems it shares a text with,
+// over the texts of the call, so stems the study uses together get alike
+// contexts even when no one text holds both.
+static constexpr size_t contextDimension = 256;
+static constexpr int signatureLength = 8;
+
+static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &all, const Frequencies &documentFrequency,
+                                                        double texts)
+{
+    QHash<quint64, std::vector<float>> out;
+    QHash<quint64, float> idf;
+    std::vector<std::pair<qsizetype, float>> sum;
+    for (const Features &f : all) {
+        // The text's signatures, summed sparsely: a slot may come twice.
+        sum.clear();
+        for (const auto &[feature, count] : f.stems) {
+            auto weight = idf.constFind(feature);
+            if (weight == idf.cend())
+                weight = idf.insert(feature, float(idfOf(documentFrequency, feature, texts)));
+            quint64 bits = feature;
+            for (int i = 0; i < signatureLength; ++i) {
+                bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
+                sum.emplace_back(qsizetype((bits >> 32) % contextDimension), (bits >> 63) ? -*weight : *weight);
+            }
+        }
+        for (const auto &[feature, count] : f.stems) {
+            std::vector<float> &context = out[feature];
+            if (context.empty())
+                context.assign(contextDimension, 0.0f);
+            for (const auto &[slot, value] : sum)
+                context[size_t(slot)] += value;
+        }
+    }
+    // Each stem's context to unit length, so common stems do not outweigh.
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        double squares = 0;
+        for (float x : *it)
+            squares += double(x) * double(x);
+        if (squares > 0) {
+            const float scale = float(1 / std::sqrt(squares));
+            for (float &x : *it)
+                x *= scale;
+        }
+    }
+    return out;
+}
+
+static void addContext(QList<double> &vector, const Counts &stems, const Frequencies &documentFrequency,
+                       const QHash<quint64, std::vector<float>> &contexts, double texts, double weight)
+{
+    std::array<double, contextDimension> sum{};
+    for (const auto &[feature, count] : stems) {
+        const auto it = contexts.constFind(feature);
+        if (it == contexts.cend())
+            continue;
+        const double w = (1 + std::log(double(count))) * idfOf(documentFrequency, feature, texts);
+        const float *context = it->data();
+        for (size_t i = 0; i < contextDimension; ++i)
+            sum[i] += w * double(context[i]);
+    }
+    double squares = 0;
+    for (double x : sum)
+        squares += x * x;
+    if (squares <= 0)
+        return;
+    const double scale = weight / std::sqrt(squares);
+    double *to = vector.data();
+    for (size_t i = 0; i < contextDimension; ++i)
+        to[i] += sum[i] * scale;
 }
 
 std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const QStringList &texts) const
@@ -146,21 +295,27 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
     all.reserve(texts.size());
     Frequencies stemFrequency;
     Frequencies gramFrequency;
+    Frequencies conceptFrequency;
     for (const QString &text : texts) {
         all.append(features(text, m_language));
         for (const auto &[feature, count] : all.last().stems)
             ++stemFrequency[feature];
         for (const auto &[feature, count] : all.last().grams)
             ++gramFrequency[feature];
+        for (const auto &[feature, count] : all.last().concepts)
+            ++conceptFrequency[feature];
     }
 
     const double count = double(texts.size());
+    const QHash<quint64, std::vector<float>> contexts = contextVectors(all, stemFrequency, count);
     QList<Vector> out;
     out.reserve(texts.size());
     for (const Features &f : std::as_const(all)) {
         Vector vector(dimension, 0.0);
         addWeighted(vector, f.stems, stemFrequency, count, stemWeight);
         addWeighted(vector, f.grams, gramFrequency, count, gramWeight);
+        addWeighted(vector, f.concepts, conceptFrequency, count, conceptWeight);
+        addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
         double squares = 0;
         for (double x : vector)
             squares += x * x;

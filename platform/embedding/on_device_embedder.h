@@ -7,11 +7,14 @@
 namespace velmora {
 
 // Sentence vectors made on this computer for one language: TF-IDF weights,
-// over the texts of one call, of the texts' content-word stems and of the
-// character n-grams of their content words, lower case (single characters
-// and pairs for Chinese, Japanese and Korean, which need no stemmer), hashed into a fixed number of dimensions and
-// scaled to unit length. A language without a stemmer that is not CJK gets
-// no vectors.
+// over the texts of one call, of the texts' content-word stems (compounds
+// also as their parts), of the character n-grams of their content words,
+// lower case (single characters and pairs for Chinese, Japanese and Korean,
+// which need no stemmer), and of the words' synonyms from the system's
+// thesaurus when one is installed; hashed into a fixed number of dimensions.
+// To these comes each stem's context over the call's texts (random
+// indexing), so that words the texts use together pull together. Scaled to
+// unit length. A language without a stemmer that is not CJK gets no vectors.
 class OnDeviceEmbedder : public SentenceEmbedder {
 public:
     explicit OnDeviceEmbedder(const QString &language);

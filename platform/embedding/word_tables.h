@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace velmora {
+
+// Word tables read from the system's files, each read once per language and
+// then shared by every thread; and what is worked out per word, remembered
+// per thread.
+namespace WordTables {
+
+// The first of a language's installed tables, `open` giving one for each
+// name in turn until it is not empty; null when the language has no names
+// or nothing is installed. Remembered, absent ones too.
+template <typename Table, typename Open>
+const Table *firstInstalled(const QString &primary, const QHash<QString, QStringList> &names, Open open)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Table>> opened;
+    const auto candidates = names.constFind(primary);
+    if (candidates == names.cend())
+        return nullptr;
+    const QMutexLocker lock(&mutex);
+    const auto it = opened.constFind(primary);
+    if (it != opened.cend())
+        return it->get();
+    std::shared_ptr<const Table> made;
+    for (const QString &name : *candidates) {
+        std::shared_ptr<const Table> table = open(name);
+        if (!table->isEmpty()) {
+            made = std::move(table);
+            break;
+        }
+    }
+    opened.insert(primary, made);
+    return made.get();
+}
+
+// What `work` makes of a word in a language, remembered by the calling
+// thread: a study says the same words over and over. `Tag` keeps the
+// memories of different callers apart.
+template <typename Tag, typename Value, typename Work>
+const Value &remembered(const QString &language, const QString &word, Work work)
+{
+    thread_local QHash<QString, Value> values;
+    thread_local QString valuesLanguage;
+    if (valuesLanguage != language || values.size() > 100000) {
+        values.clear();
+        valuesLanguage = language;
+    }
+    const auto it = values.constFind(word);
+    if (it != values.cend())
+        return *it;
+    return *values.insert(word, work());
+}
+
+} // namespace WordTables
+} // namespace velmora
