@@ -218,7 +218,10 @@ protected:
             const QColor over = c.resolve(scheme);
             for (const DynamicColor &ground : {Palette::paper, Palette::card, Palette::sidebar}) {
                 const QColor under = ground.resolve(scheme);
-                const auto mix = [&](int a, int b) { return int(std::lround(a * over.alphaF() + b * (1 - over.alphaF()))); };
+                const auto mix = [&](int a, int b) {
+                    const double alpha = over.alphaF();
+                    return int(std::lround(double(a) * alpha + double(b) * (1 - alpha)));
+                };
                 colours.append(QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
                                       mix(over.blue(), under.blue())));
             }
