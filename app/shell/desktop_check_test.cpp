@@ -317,4 +317,140 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
         << sidebar.name().toStdString();
 }
 
+// Velmora kept running while a test drives it as a researcher would: keys,
+// and clicks on words that OCR finds, with a screenshot after each step.
+class DrivenDesktopCheck : public DesktopCheck {
+protected:
+    void SetUp() override
+    {
+        DesktopCheck::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool (scripts/setup installs it)";
+    }
+
+    void TearDown() override
+    {
+        if (running.state() != QProcess::NotRunning) {
+            running.terminate();
+            EXPECT_TRUE(running.waitForFinished(10000)) << "SIGTERM quits";
+        }
+        DesktopCheck::TearDown();
+    }
+
+    bool grab(QImage &image)
+    {
+        const QString pnm = home.filePath(QStringLiteral("driven.pnm"));
+        return pipeline(QStringLiteral("xwd -root -silent -display %1 | xwdtopnm > '%2' 2>/dev/null").arg(display, pnm), env)
+               && image.load(pnm);
+    }
+
+    // Starts Velmora and waits until its window has painted.
+    void start(const QStringList &arguments)
+    {
+        running.setProcessEnvironment(env);
+        running.start(QStringLiteral(VELMORA_EXECUTABLE), arguments);
+        ASSERT_TRUE(running.waitForStarted());
+        QImage image;
+        for (int tries = 0; tries < 60; ++tries) {
+            QThread::msleep(500);
+            if (grab(image) && image.pixelColor(screen.width() / 2, screen.height() / 2) != QColor(Qt::black))
+                break;
+        }
+        QThread::msleep(1500);
+    }
+
+    // Keeps the screen as `name`.png a moment after the last step, and
+    // returns what OCR reads on it.
+    QString shoot(const QString &name, QImage &image)
+    {
+        QThread::msleep(1200);
+        EXPECT_TRUE(grab(image));
+        image.save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        return read(image);
+    }
+
+    // The centre of the first place OCR reads `word` on the screen.
+    std::optional<QPoint> find(const QImage &image, const QString &word)
+    {
+        QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        qint64 sum = 0;
+        for (int y = 0; y < grey.height(); y += 4)
+            for (int x = 0; x < grey.width(); x += 4)
+                sum += grey.constScanLine(y)[x];
+        if (sum / (qint64(grey.width() / 4) * (grey.height() / 4)) < 100)
+            grey.invertPixels();
+        const int scale = 2;
+        const QString file = home.filePath(QStringLiteral("find.png"));
+        grey.scaled(grey.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+        QByteArray tsv;
+        EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 tsv 2>/dev/null").arg(file), env, &tsv));
+        for (const QByteArray &line : tsv.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() < 12 || QString::fromUtf8(fields[11]).trimmed() != word)
+                continue;
+            const int left = fields[6].toInt(), top = fields[7].toInt(), width = fields[8].toInt(), height = fields[9].toInt();
+            return QPoint((left + width / 2) / scale, (top + height / 2) / scale);
+        }
+        return std::nullopt;
+    }
+
+    void click(const QImage &image, const QString &word)
+    {
+        const std::optional<QPoint> at = find(image, word);
+        ASSERT_TRUE(at) << "OCR did not find \"" << word.toStdString() << "\" to click";
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(at->x()).arg(at->y()), env));
+    }
+
+    void key(const QString &keys)
+    {
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool key %1").arg(keys), env));
+    }
+
+    // The chooser sheet of the sample study page by page, then the settings
+    // window tab by tab.
+    void walkTheChooserAndSettings(const QString &look, const QStringList &arguments)
+    {
+        start(QStringList{QStringLiteral("--demo"), QStringLiteral("--sheet=themes")} + arguments);
+        QImage image;
+        QString text = shoot(look + QStringLiteral("-themes-choices"), image);
+        expectReads(text, {"Where themes run", "This computer", "A model on this computer", "Your own account",
+                           "Anthropic", "Google", "Done"});
+        click(image, QStringLiteral("Another"));
+        text = shoot(look + QStringLiteral("-themes-consent"), image);
+        expectReads(text, {"What is sent", "What never is", "Who pays", "Check first", "Back"});
+        key(QStringLiteral("Return"));
+        text = shoot(look + QStringLiteral("-themes-account"), image);
+        expectReads(text, {"Address", "API key", "Paste your key", "keyring"});
+        click(image, QStringLiteral("Back"));
+        text = shoot(look + QStringLiteral("-themes-choices-again"), image);
+        click(image, QStringLiteral("Ollama"));
+        text = shoot(look + QStringLiteral("-themes-local"), image);
+        expectReads(text, {"A model on this computer", "Ollama", "LM Studio", "Look Again", "Back"});
+        key(QStringLiteral("Escape"));
+        key(QStringLiteral("ctrl+comma"));
+        text = shoot(look + QStringLiteral("-settings-general"), image);
+        expectReads(text, {"General", "Themes", "Languages", "Text size", "Bigger", "Acknowledgements"});
+        key(QStringLiteral("ctrl+Tab"));
+        text = shoot(look + QStringLiteral("-settings-themes"), image);
+        expectReads(text, {"Where themes run", "Your own account"});
+        key(QStringLiteral("ctrl+Tab"));
+        text = shoot(look + QStringLiteral("-settings-languages"), image);
+        expectReads(text, {"Speech models on this computer"});
+    }
+
+    QProcess running;
+};
+
+TEST_F(DrivenDesktopCheck, TheChooserAndTheSettingsWindow)
+{
+    walkTheChooserAndSettings(QStringLiteral("light"), {});
+}
+
+TEST_F(DrivenDesktopCheck, TheChooserAndTheSettingsWindowAtNight)
+{
+    walkTheChooserAndSettings(QStringLiteral("night"), {QStringLiteral("--night")});
+}
+
 } // namespace

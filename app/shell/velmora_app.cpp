@@ -5,6 +5,7 @@
 #include "app/shell/tray_item.h"
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
+#include "app/model_choice/where_themes_run.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -85,6 +86,7 @@ int VelmoraApp::run(int argc, char **argv)
     // Interviews move through transcription, speakers and suggestions only
     // once the steps are in place; install them before any study opens.
     ProcessingSteps::install(std::make_shared<InterviewPipeline>());
+    WhereThemesRun::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
