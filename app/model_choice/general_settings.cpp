@@ -19,6 +19,12 @@
 
 namespace velmora {
 
+// A row's label, in the ink of the appearance.
+static InkLabel *rowLabel(const QString &text)
+{
+    return PageParts::text(text, 13, &Color::ink);
+}
+
 static InkLabel *secondary(const QString &text)
 {
     return PageParts::text(text, 12, &Color::ink2, true);
@@ -47,7 +53,7 @@ GeneralSettings::GeneralSettings(QWidget *parent) : QWidget(parent)
     connect(m_suggestions, &QComboBox::activated, this, [this](int index) {
         UserSettings::shared().setValue(suggestAfterReadingKey, m_suggestions->itemData(index).toBool());
     });
-    form->addRow(ModelChoiceTr::tr("Suggestions"), m_suggestions);
+    form->addRow(rowLabel(ModelChoiceTr::tr("Suggestions")), m_suggestions);
     m_suggestionsNote = secondary({});
     form->addRow(QString(), m_suggestionsNote);
 
@@ -65,7 +71,7 @@ GeneralSettings::GeneralSettings(QWidget *parent) : QWidget(parent)
     size->addWidget(m_percent);
     size->addWidget(m_bigger);
     size->addStretch(1);
-    form->addRow(ModelChoiceTr::tr("Text size"), size);
+    form->addRow(rowLabel(ModelChoiceTr::tr("Text size")), size);
     // The shortcut as the View menu binds it.
     const QString bigger = QKeySequence(Qt::CTRL | Qt::Key_Plus).toString(QKeySequence::NativeText);
     form->addRow(QString(), secondary(ModelChoiceTr::tr("What people said, in the transcript, the Inbox, the Codebook "
@@ -77,19 +83,15 @@ GeneralSettings::GeneralSettings(QWidget *parent) : QWidget(parent)
             [](bool on) { UserSettings::shared().setValue(showWelcomeKey, on); });
     form->addRow(QString(), m_welcome);
 
-    form->addRow(ModelChoiceTr::tr("Studies"),
+    form->addRow(rowLabel(ModelChoiceTr::tr("Studies")),
                  secondary(ModelChoiceTr::tr("Saved on this computer, in Velmora's own folder. Original recordings "
                                              "stay where they are.")));
-    form->addRow(ModelChoiceTr::tr("Exports"),
+    form->addRow(rowLabel(ModelChoiceTr::tr("Exports")),
                  secondary(ModelChoiceTr::tr("Names are replaced with participant codes by default. Change it for each "
                                              "study when you export.")));
-    form->addRow(ModelChoiceTr::tr("Acknowledgements"),
+    form->addRow(rowLabel(ModelChoiceTr::tr("Acknowledgements")),
                  secondary(ModelChoiceTr::tr("Libre Caslon Text, SIL Open Font License. Speaker detection: Velmora's "
                                              "own engine.")));
-    for (int row = 0; row < form->rowCount(); ++row) {
-        if (QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole); label && label->widget())
-            label->widget()->setFont(Typeface::system(13));
-    }
 
     connect(textSize, &TextSize::scaleChanged, this, &GeneralSettings::refresh);
     connect(&UserSettings::shared(), &UserSettings::changed, this, [this](const QString &key) {

@@ -72,7 +72,7 @@ LanguageSettings::LanguageSettings(OpenLanguages openLanguages, QWidget *parent)
     column->setContentsMargins(20, 12, 20, 12);
     column->addWidget(PageParts::text(ModelChoiceTr::tr("Speech models on this computer"), 13, &Color::ink, false,
                                       QFont::DemiBold));
-    m_line = PageParts::text(ModelChoiceTr::tr("Looking for the speech models on this computer"), 13, &Color::ink2);
+    m_line = PageParts::text(ModelChoiceTr::tr("Looking for the speech models on this computer"), 13, &Color::ink2, true);
     column->addWidget(m_line);
     m_rows = PageParts::column(6);
     column->addLayout(m_rows);

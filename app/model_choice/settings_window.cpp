@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -49,6 +50,10 @@ SettingsWindow::SettingsWindow(LanguageSettings::OpenLanguages openLanguages, QW
     inset->addWidget(m_themes);
     inset->addStretch(1);
     addTab(themesTab, symbolIcon(QStringLiteral("square.grid.2x2")), ModelChoiceTr::tr("Themes"));
+    // A page taller than the others makes the window grow to show it whole.
+    connect(m_themes, &WhereThemesRun::pageChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] { resize(QWidget::width(), std::max(height(), sizeHint().height())); });
+    });
 
     m_languages = new LanguageSettings(std::move(openLanguages));
     m_languages->setFixedSize(540, 360);

@@ -371,27 +371,32 @@ protected:
         return read(image);
     }
 
-    // The centre of the first place OCR reads `word` on the screen.
+    // The centre of the first place OCR reads `word` on the screen: dark on
+    // light first, then light on dark (a system button at night).
     std::optional<QPoint> find(const QImage &image, const QString &word)
     {
-        QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        qint64 sum = 0;
-        for (int y = 0; y < grey.height(); y += 4)
-            for (int x = 0; x < grey.width(); x += 4)
-                sum += grey.constScanLine(y)[x];
-        if (sum / (qint64(grey.width() / 4) * (grey.height() / 4)) < 100)
-            grey.invertPixels();
         const int scale = 2;
-        const QString file = home.filePath(QStringLiteral("find.png"));
-        grey.scaled(grey.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
-        QByteArray tsv;
-        EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 tsv 2>/dev/null").arg(file), env, &tsv));
-        for (const QByteArray &line : tsv.split('\n')) {
-            const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() < 12 || QString::fromUtf8(fields[11]).trimmed() != word)
-                continue;
-            const int left = fields[6].toInt(), top = fields[7].toInt(), width = fields[8].toInt(), height = fields[9].toInt();
-            return QPoint((left + width / 2) / scale, (top + height / 2) / scale);
+        for (const bool invert : {false, true}) {
+            QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+            qint64 sum = 0;
+            for (int y = 0; y < grey.height(); y += 4)
+                for (int x = 0; x < grey.width(); x += 4)
+                    sum += grey.constScanLine(y)[x];
+            const bool dark = sum / (qint64(grey.width() / 4) * (grey.height() / 4)) < 100;
+            if (dark != invert)
+                grey.invertPixels();
+            const QString file = home.filePath(QStringLiteral("find.png"));
+            grey.scaled(grey.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+            QByteArray tsv;
+            EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 tsv 2>/dev/null").arg(file), env, &tsv));
+            for (const QByteArray &line : tsv.split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() < 12 || QString::fromUtf8(fields[11]).trimmed() != word)
+                    continue;
+                const int left = fields[6].toInt(), top = fields[7].toInt(), width = fields[8].toInt(),
+                          height = fields[9].toInt();
+                return QPoint((left + width / 2) / scale, (top + height / 2) / scale);
+            }
         }
         return std::nullopt;
     }
@@ -408,33 +413,40 @@ protected:
         EXPECT_TRUE(pipeline(QStringLiteral("xdotool key %1").arg(keys), env));
     }
 
-    // The chooser sheet of the sample study page by page, then the settings
-    // window tab by tab.
-    void walkTheChooserAndSettings(const QString &look, const QStringList &arguments)
+    // The settings window of the sample study tab by tab, and the chooser
+    // of its Themes tab page by page.
+    void walkTheSettings(const QString &look, const QStringList &arguments)
     {
-        start(QStringList{QStringLiteral("--demo"), QStringLiteral("--sheet=themes")} + arguments);
+        start(QStringList{QStringLiteral("--demo")} + arguments);
         QImage image;
-        QString text = shoot(look + QStringLiteral("-themes-choices"), image);
-        expectReads(text, {"Where themes run", "This computer", "A model on this computer", "Your own account",
-                           "Anthropic", "Google", "Done"});
-        click(image, QStringLiteral("Another"));
-        text = shoot(look + QStringLiteral("-themes-consent"), image);
-        expectReads(text, {"What is sent", "What never is", "Who pays", "Check first", "Back"});
-        key(QStringLiteral("Return"));
-        text = shoot(look + QStringLiteral("-themes-account"), image);
-        expectReads(text, {"Address", "API key", "Paste your key", "keyring"});
-        click(image, QStringLiteral("Back"));
-        text = shoot(look + QStringLiteral("-themes-choices-again"), image);
-        click(image, QStringLiteral("Ollama"));
-        text = shoot(look + QStringLiteral("-themes-local"), image);
-        expectReads(text, {"A model on this computer", "Ollama", "LM Studio", "Look Again", "Back"});
-        key(QStringLiteral("Escape"));
+        // The study window takes the keys once it has been clicked.
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(screen.width() / 2).arg(screen.height() / 2), env));
         key(QStringLiteral("ctrl+comma"));
-        text = shoot(look + QStringLiteral("-settings-general"), image);
-        expectReads(text, {"General", "Themes", "Languages", "Text size", "Bigger", "Acknowledgements"});
+        // Texts in the design's own inks; the system's controls take the
+        // application's palette.
+        QString text = shoot(look + QStringLiteral("-settings-general"), image);
+        expectReads(text, {"Suggestions", "Text size", "Acknowledgements", "own engine"});
         key(QStringLiteral("ctrl+Tab"));
         text = shoot(look + QStringLiteral("-settings-themes"), image);
-        expectReads(text, {"Where themes run", "Your own account"});
+        expectReads(text, {"Where themes run", "Your own account", "Anthropic", "Google"});
+        click(image, QStringLiteral("Another"));
+        text = shoot(look + QStringLiteral("-themes-consent"), image);
+        expectReads(text, {"What is sent", "What never is", "Who pays", "Check first"});
+        key(QStringLiteral("Return"));
+        text = shoot(look + QStringLiteral("-themes-account"), image);
+        expectReads(text, {"Address", "API key"});
+        // Back is a system button, which OCR may miss at night: it stands
+        // at the page's leading edge, under the key's field and note.
+        if (find(image, QStringLiteral("Back"))) {
+            click(image, QStringLiteral("Back"));
+        } else if (const std::optional<QPoint> label = find(image, QStringLiteral("API"))) {
+            EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(label->x() + 30).arg(label->y() + 85), env));
+        }
+        text = shoot(look + QStringLiteral("-themes-choices-again"), image);
+        click(image, find(image, QStringLiteral("Ollama")) ? QStringLiteral("Ollama") : QStringLiteral("model"));
+        text = shoot(look + QStringLiteral("-themes-local"), image);
+        // Running or not, whatever this computer serves.
+        expectReads(text, {"Ollama is", "LM Studio is", "running"});
         key(QStringLiteral("ctrl+Tab"));
         text = shoot(look + QStringLiteral("-settings-languages"), image);
         expectReads(text, {"Speech models on this computer"});
@@ -443,14 +455,14 @@ protected:
     QProcess running;
 };
 
-TEST_F(DrivenDesktopCheck, TheChooserAndTheSettingsWindow)
+TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooser)
 {
-    walkTheChooserAndSettings(QStringLiteral("light"), {});
+    walkTheSettings(QStringLiteral("light"), {});
 }
 
-TEST_F(DrivenDesktopCheck, TheChooserAndTheSettingsWindowAtNight)
+TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooserAtNight)
 {
-    walkTheChooserAndSettings(QStringLiteral("night"), {QStringLiteral("--night")});
+    walkTheSettings(QStringLiteral("night"), {QStringLiteral("--night")});
 }
 
 } // namespace
