@@ -328,6 +328,10 @@ protected:
             return;
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs xdotool (scripts/setup installs it)";
+        // The keyring of the test run is shared with the keyring tests,
+        // which store keys meanwhile: this Velmora reaches none.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
     }
 
     void TearDown() override

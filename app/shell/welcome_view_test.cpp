@@ -1,5 +1,6 @@
 #include "app/shell/welcome_view.h"
 
+#include "app/model_choice/general_settings.h"
 #include "app/shell/shell_settings.h"
 #include "app/shell/testing/delegate_fixture.h"
 #include "app/study/study_model.h"
@@ -80,6 +81,19 @@ TEST_F(WelcomeTest, SwitchStartsOnAndStoresItsState)
     EXPECT_TRUE(toggle->isChecked());
     toggle->click();
     EXPECT_FALSE(ShellSettings::showWelcome());
+}
+
+TEST_F(WelcomeTest, SwitchFollowsTheSettingsWindowsToggle)
+{
+    AppDelegate &d = make();
+    d.showWelcome();
+    QCheckBox *toggle = d.welcomeWindow()->findChild<WelcomeView *>()->launchSwitch();
+    GeneralSettings general;
+    general.welcome()->click();
+    EXPECT_FALSE(ShellSettings::showWelcome());
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_TRUE(general.welcome()->isChecked());
 }
 
 TEST_F(WelcomeTest, ListReloadsWhenTheWelcomeWindowComesBack)
