@@ -159,11 +159,13 @@ void ModelList::paintEvent(QPaintEvent *)
         painter.drawText(QRect(text.left(), text.top(), text.width(), titleHeight), Qt::AlignLeft | Qt::TextSingleLine,
                          QFontMetrics(title).elidedText(row.title, Qt::ElideRight, text.width()));
         if (!row.detail.isEmpty()) {
+            // The note at the trailing edge stands on the title's line only.
+            const int width = inner.right() - text.left();
             painter.setFont(lineFont());
             painter.setPen(row.detailInk ? row.detailInk() : Color::ink2());
-            const QRect line(text.left(), text.top() + titleHeight + 2, text.width(), QFontMetrics(lineFont()).height());
+            const QRect line(text.left(), text.top() + titleHeight + 2, width, QFontMetrics(lineFont()).height());
             painter.drawText(line, Qt::AlignLeft | Qt::TextSingleLine,
-                             QFontMetrics(lineFont()).elidedText(row.detail, Qt::ElideRight, text.width()));
+                             QFontMetrics(lineFont()).elidedText(row.detail, Qt::ElideRight, width));
         }
     }
 }
