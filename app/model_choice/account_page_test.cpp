@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
@@ -242,9 +243,13 @@ TEST_F(AccountPageTest, TheTestOnTenExcerptsSendsCodesNeverNamesAndRecordsEachSe
     QSettings().setValue("themes.consented.other", true);
     QSettings().setValue("themes.otherURL", server.url(QStringLiteral("/v1")).toString());
     ThemeModelServices::current().keys->setKey(QStringLiteral("k"), ProviderKind::otherCompatible);
-    server.setResponder([](const LoopbackHttpServer::Request &request) -> LoopbackHttpServer::Reply {
+    // The first answer waits until the page has been looked at mid-test.
+    const auto gate = std::make_shared<QSemaphore>();
+    const auto opened = qScopeGuard([gate] { gate->release(100); });
+    server.setResponder([gate](const LoopbackHttpServer::Request &request) -> LoopbackHttpServer::Reply {
         if (request.target.endsWith("/models"))
             return {200, modelsReply({"m"}), {}, {}};
+        gate->acquire();
         return {200, chatReply(QStringLiteral("{\"theme\":2}")), {}, {}};
     });
     show(AccountProvider::other, true);
@@ -256,6 +261,7 @@ TEST_F(AccountPageTest, TheTestOnTenExcerptsSendsCodesNeverNamesAndRecordsEachSe
     EXPECT_EQ(page->testButton()->text(), QStringLiteral("Testing on this study"));
     EXPECT_FALSE(page->testButton()->isEnabled());
     EXPECT_TRUE(page->useButton()->isEnabled()) << "Use stays open while a test runs";
+    gate->release(4);
     ASSERT_TRUE(waitFor([&] { return !settled.isEmpty(); }));
     EXPECT_EQ(page->state().testResult, QStringLiteral("2 of 4 filed where you filed them"));
     EXPECT_EQ(QStringList(storedSettings().keys()), before) << "the test writes no setting";
