@@ -709,6 +709,158 @@ TEST_F(DesktopCheck, InboxOfTheSampleStudyLightAndAtNight)
     }
 }
 
+// Velmora kept running while a test drives it as a researcher would: keys,
+// and clicks on words that OCR finds, with a screenshot after each step.
+class DrivenDesktopCheck : public DesktopCheck {
+protected:
+    void SetUp() override
+    {
+        DesktopCheck::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool (scripts/setup installs it)";
+        // The keyring of the test run is shared with the keyring tests,
+        // which store keys meanwhile: this Velmora reaches none.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    }
+
+    void TearDown() override
+    {
+        if (running.state() != QProcess::NotRunning) {
+            running.terminate();
+            EXPECT_TRUE(running.waitForFinished(10000)) << "SIGTERM quits";
+        }
+        DesktopCheck::TearDown();
+    }
+
+    bool grab(QImage &image)
+    {
+        const QString pnm = home.filePath(QStringLiteral("driven.pnm"));
+        return pipeline(QStringLiteral("xwd -root -silent -display %1 | xwdtopnm > '%2' 2>/dev/null").arg(display, pnm), env)
+               && image.load(pnm);
+    }
+
+    // Starts Velmora and waits until its window has painted.
+    void start(const QStringList &arguments)
+    {
+        running.setProcessEnvironment(env);
+        running.start(QStringLiteral(VELMORA_EXECUTABLE), arguments);
+        ASSERT_TRUE(running.waitForStarted());
+        QImage image;
+        for (int tries = 0; tries < 60; ++tries) {
+            QThread::msleep(500);
+            if (grab(image) && image.pixelColor(screen.width() / 2, screen.height() / 2) != QColor(Qt::black))
+                break;
+        }
+        QThread::msleep(1500);
+    }
+
+    // Keeps the screen as `name`.png a moment after the last step, and
+    // returns what OCR reads on it.
+    QString shoot(const QString &name, QImage &image)
+    {
+        QThread::msleep(1200);
+        EXPECT_TRUE(grab(image));
+        image.save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        return read(image);
+    }
+
+    // The centre of the first place OCR reads `word` on the screen: dark on
+    // light first, then light on dark (a system button at night).
+    std::optional<QPoint> find(const QImage &image, const QString &word)
+    {
+        const int scale = 2;
+        for (const bool invert : {false, true}) {
+            QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+            qint64 sum = 0;
+            for (int y = 0; y < grey.height(); y += 4)
+                for (int x = 0; x < grey.width(); x += 4)
+                    sum += grey.constScanLine(y)[x];
+            const bool dark = sum / (qint64(grey.width() / 4) * (grey.height() / 4)) < 100;
+            if (dark != invert)
+                grey.invertPixels();
+            const QString file = home.filePath(QStringLiteral("find.png"));
+            grey.scaled(grey.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(file);
+            QByteArray tsv;
+            EXPECT_TRUE(pipeline(QStringLiteral("tesseract '%1' stdout --psm 11 tsv 2>/dev/null").arg(file), env, &tsv));
+            for (const QByteArray &line : tsv.split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() < 12 || QString::fromUtf8(fields[11]).trimmed() != word)
+                    continue;
+                const int left = fields[6].toInt(), top = fields[7].toInt(), width = fields[8].toInt(),
+                          height = fields[9].toInt();
+                return QPoint((left + width / 2) / scale, (top + height / 2) / scale);
+            }
+        }
+        return std::nullopt;
+    }
+
+    void click(const QImage &image, const QString &word)
+    {
+        const std::optional<QPoint> at = find(image, word);
+        ASSERT_TRUE(at) << "OCR did not find \"" << word.toStdString() << "\" to click";
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(at->x()).arg(at->y()), env));
+    }
+
+    void key(const QString &keys)
+    {
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool key %1").arg(keys), env));
+    }
+
+    // The settings window of the sample study tab by tab, and the chooser
+    // of its Themes tab page by page.
+    void walkTheSettings(const QString &look, const QStringList &arguments)
+    {
+        start(QStringList{QStringLiteral("--demo")} + arguments);
+        QImage image;
+        // The study window takes the keys once it has been clicked.
+        EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(screen.width() / 2).arg(screen.height() / 2), env));
+        key(QStringLiteral("ctrl+comma"));
+        // Texts in the design's own inks; the system's controls take the
+        // application's palette.
+        QString text = shoot(look + QStringLiteral("-settings-general"), image);
+        expectReads(text, {"Suggestions", "Text size", "Acknowledgements", "own engine"});
+        key(QStringLiteral("ctrl+Tab"));
+        text = shoot(look + QStringLiteral("-settings-themes"), image);
+        expectReads(text, {"Where themes run", "Your own account", "Anthropic", "Google"});
+        click(image, QStringLiteral("Another"));
+        text = shoot(look + QStringLiteral("-themes-consent"), image);
+        expectReads(text, {"What is sent", "What never is", "Who pays", "Check first"});
+        key(QStringLiteral("Return"));
+        text = shoot(look + QStringLiteral("-themes-account"), image);
+        expectReads(text, {"Address", "API key"});
+        // Back is a system button, which OCR may miss at night: it stands
+        // at the page's leading edge, under the key's field and note.
+        if (find(image, QStringLiteral("Back"))) {
+            click(image, QStringLiteral("Back"));
+        } else if (const std::optional<QPoint> label = find(image, QStringLiteral("API"))) {
+            EXPECT_TRUE(pipeline(QStringLiteral("xdotool mousemove %1 %2 click 1").arg(label->x() + 30).arg(label->y() + 85), env));
+        }
+        text = shoot(look + QStringLiteral("-themes-choices-again"), image);
+        click(image, find(image, QStringLiteral("Ollama")) ? QStringLiteral("Ollama") : QStringLiteral("model"));
+        text = shoot(look + QStringLiteral("-themes-local"), image);
+        // Running or not, whatever this computer serves.
+        expectReads(text, {"Ollama is", "LM Studio is", "running"});
+        key(QStringLiteral("ctrl+Tab"));
+        text = shoot(look + QStringLiteral("-settings-languages"), image);
+        expectReads(text, {"Speech models on this computer"});
+    }
+
+    QProcess running;
+};
+
+TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooser)
+{
+    walkTheSettings(QStringLiteral("light"), {});
+}
+
+TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooserAtNight)
+{
+    walkTheSettings(QStringLiteral("night"), {QStringLiteral("--night")});
+}
+
 } // namespace
 
 namespace {

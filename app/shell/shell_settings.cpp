@@ -1,5 +1,7 @@
 #include "app/shell/shell_settings.h"
 
+#include "app/design/user_settings.h"
+
 #include <QSettings>
 #include <QUuid>
 
@@ -12,7 +14,7 @@ bool ShellSettings::showWelcome()
 
 void ShellSettings::setShowWelcome(bool show)
 {
-    QSettings().setValue(showWelcomeKey, show);
+    UserSettings::shared().setValue(showWelcomeKey, show);
 }
 
 QString ShellSettings::frameKey(const QUuid &study)

@@ -1,6 +1,7 @@
 #include "app/shell/study_commands.h"
 
 #include "app/design/text_size.h"
+#include "app/model_choice/settings_window.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/shell_tr.h"
 #include "app/shell/study_window.h"
@@ -112,6 +113,13 @@ StudyCommands::StudyCommands(AppDelegate &delegate, QObject *parent)
             if (const auto excerpt = m.selectedExcerpt())
                 m.addToCurrentFinding(*excerpt);
         }));
+    edit.items.append(nullptr);
+    add(edit, ShellTr::tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), [] {
+        SettingsWindow::showShared([] {
+            const AppDelegate *delegate = AppDelegate::shared();
+            return delegate ? delegate->openStudyLanguages() : QSet<QString>();
+        });
+    });
 
     Menu view{ShellTr::tr("&View"), {}};
     TextSize *size = &TextSize::shared();

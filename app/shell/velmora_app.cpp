@@ -6,6 +6,7 @@
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
 #include "app/inbox_codebook/inbox_view.h"
+#include "app/model_choice/where_themes_run.h"
 #include "app/reader/reading_view.h"
 #include "app/window/study_window_view.h"
 #include "app/window/study_sheets.h"
@@ -94,6 +95,7 @@ int VelmoraApp::run(int argc, char **argv)
     };
     StudyWindowView::inboxPage = [](StudyModel &model) { return new InboxView(model); };
     StudySheets::install();
+    WhereThemesRun::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);

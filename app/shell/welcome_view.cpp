@@ -6,6 +6,7 @@
 #include "app/design/ink_label.h"
 #include "app/design/symbol.h"
 #include "app/design/typeface.h"
+#include "app/design/user_settings.h"
 #include "app/import/activity.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/shell_settings.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -234,6 +236,13 @@ WelcomeView::WelcomeView(AppDelegate &delegate, QWidget *parent) : QWidget(paren
     m_switch->setFont(Typeface::system(12));
     m_switch->setChecked(ShellSettings::showWelcome());
     connect(m_switch, &QCheckBox::toggled, this, [](bool on) { ShellSettings::setShowWelcome(on); });
+    // The settings window's toggle is the same setting.
+    connect(&UserSettings::shared(), &UserSettings::changed, m_switch, [this](const QString &key) {
+        if (key == ShellSettings::showWelcomeKey) {
+            const QSignalBlocker quiet(m_switch);
+            m_switch->setChecked(ShellSettings::showWelcome());
+        }
+    });
     column->addWidget(m_switch);
     row->addWidget(right, 1);
 

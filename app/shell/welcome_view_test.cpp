@@ -2,6 +2,7 @@
 
 #include "app/design/testing/window_ground.h"
 #include "app/import/activity.h"
+#include "app/model_choice/general_settings.h"
 #include "app/shell/shell_settings.h"
 #include "app/shell/testing/delegate_fixture.h"
 #include "app/study/study_model.h"
@@ -84,6 +85,19 @@ TEST_F(WelcomeTest, SwitchStartsOnAndStoresItsState)
     EXPECT_TRUE(toggle->isChecked());
     toggle->click();
     EXPECT_FALSE(ShellSettings::showWelcome());
+}
+
+TEST_F(WelcomeTest, SwitchFollowsTheSettingsWindowsToggle)
+{
+    AppDelegate &d = make();
+    d.showWelcome();
+    QCheckBox *toggle = d.welcomeWindow()->findChild<WelcomeView *>()->launchSwitch();
+    GeneralSettings general;
+    general.welcome()->click();
+    EXPECT_FALSE(ShellSettings::showWelcome());
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_TRUE(general.welcome()->isChecked());
 }
 
 TEST_F(WelcomeTest, ListReloadsWhenTheWelcomeWindowComesBack)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/language_models/compatible_theme_model.h"
+#include "core/language_models/ollama_theme_model.h"
+
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -17,6 +22,9 @@ struct ThemeModelServices {
     std::shared_ptr<const HTTPTransport> transport;
     // Made afresh on each call, so a changed server address applies at once.
     std::function<std::shared_ptr<const LanguageModelRuntime>()> onDevice;
+    // Where the two local model servers listen.
+    QUrl ollama = OllamaThemeModel::local();
+    QUrl lmStudio = CompatibleThemeModel::lmStudio();
 
     // The keyring, libcurl and the on-device model server of the settings.
     static ThemeModelServices standard();

@@ -3,6 +3,7 @@
 #include "app/study/study_model.h"
 #include "app/study/study_tr.h"
 #include "app/study/theme_model_services.h"
+#include "app/study/theme_settings.h"
 #include "core/language_models/anonymising_theme_model.h"
 #include "core/language_models/anthropic_theme_model.h"
 #include "core/language_models/compatible_theme_model.h"
@@ -11,6 +12,7 @@
 #include "core/language_models/ollama_theme_model.h"
 #include "core/language_models/on_device_theme_model.h"
 #include "core/language_models/recording_theme_model.h"
+#include "platform/http/loopback_host.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -18,19 +20,14 @@
 
 namespace velmora {
 
-static QString setting(const char *key)
-{
-    return QSettings().value(QLatin1String(key)).toString();
-}
-
 ThemeChoice ThemeModels::choice()
 {
-    return themeChoiceFromRawValue(setting(choiceKey)).value_or(ThemeChoice::thisMac);
+    return themeChoiceFromRawValue(ThemeSettings::read().choice).value_or(ThemeChoice::thisMac);
 }
 
 AccountProvider ThemeModels::provider()
 {
-    return accountProviderFromRawValue(setting(providerKey)).value_or(AccountProvider::anthropic);
+    return accountProviderFromRawValue(ThemeSettings::read().provider).value_or(AccountProvider::anthropic);
 }
 
 std::shared_ptr<const ThemeModel> ThemeModels::onDevice()
@@ -38,26 +35,29 @@ std::shared_ptr<const ThemeModel> ThemeModels::onDevice()
     return std::make_shared<OnDeviceThemeModel>(false, ThemeModelServices::current().onDevice());
 }
 
-// Only an address with a scheme and a host can be sent anything; a lenient
-// parse would take any text for a relative path.
-static std::optional<QUrl> serverAddress(const QString &text)
+std::optional<QUrl> ThemeModels::otherAddress(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    // Only an address with a scheme and a host can be sent anything; a
+    // lenient parse would take any text for a relative path.
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    return url;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https" || (scheme == u"http" && isLoopbackHost(url.host())))
+        return url;
+    return std::nullopt;
 }
 
-static std::shared_ptr<const ThemeModel> accountModel()
+static std::shared_ptr<const ThemeModel> accountModel(const ThemeSettings &settings)
 {
     const ThemeModelServices &services = ThemeModelServices::current();
-    const AccountProvider provider = ThemeModels::provider();
+    const AccountProvider provider = accountProviderFromRawValue(settings.provider).value_or(AccountProvider::anthropic);
     const std::optional<QString> key = services.keys->key(providerKind(provider));
     if (!key)
         return nullptr;
-    if (!QSettings().value(QLatin1String(ThemeModels::consentedKeyPrefix) + rawValue(provider)).toBool())
+    if (!settings.consented.contains(rawValue(provider)))
         return nullptr;
-    QString name = setting(ThemeModels::accountModelKey);
+    QString name = settings.accountModel;
     if (name.isEmpty()) {
         if (provider != AccountProvider::anthropic)
             return nullptr;
@@ -73,7 +73,7 @@ static std::shared_ptr<const ThemeModel> accountModel()
     case AccountProvider::google:
         return std::make_shared<GoogleThemeModel>(name, *key, services.transport);
     case AccountProvider::other: {
-        const std::optional<QUrl> base = serverAddress(setting(ThemeModels::otherURLKey));
+        const std::optional<QUrl> base = ThemeModels::otherAddress(settings.otherURL);
         if (!base)
             return nullptr;
         return std::make_shared<CompatibleThemeModel>(ProviderKind::otherCompatible, name, *base, key,
@@ -85,29 +85,35 @@ static std::shared_ptr<const ThemeModel> accountModel()
 
 std::shared_ptr<const ThemeModel> ThemeModels::model(ThemeChoice choice)
 {
+    return model(choice, ThemeSettings::read());
+}
+
+std::shared_ptr<const ThemeModel> ThemeModels::model(ThemeChoice choice, const ThemeSettings &settings)
+{
     switch (choice) {
     case ThemeChoice::thisMac:
         return onDevice();
     case ThemeChoice::appleCloud:
         return nullptr;
     case ThemeChoice::localModel: {
-        const QString name = setting(localModelKey);
-        if (name.isEmpty())
+        if (settings.localModel.isEmpty())
             return nullptr;
-        const auto &transport = ThemeModelServices::current().transport;
-        if (setting(localServerKey) == QLatin1String("lmstudio"))
-            return std::make_shared<CompatibleThemeModel>(ProviderKind::localServer, name, CompatibleThemeModel::lmStudio(),
-                                                          std::nullopt, transport);
-        return std::make_shared<OllamaThemeModel>(name, OllamaThemeModel::local(), transport);
+        const ThemeModelServices &services = ThemeModelServices::current();
+        if (settings.localServer == QLatin1String("lmstudio"))
+            return std::make_shared<CompatibleThemeModel>(ProviderKind::localServer, settings.localModel,
+                                                          services.lmStudio, std::nullopt, services.transport);
+        return std::make_shared<OllamaThemeModel>(settings.localModel, services.ollama, services.transport);
     }
     case ThemeChoice::ownAccount:
-        return accountModel();
+        return accountModel(settings);
     }
     Q_UNREACHABLE();
 }
 
 std::shared_ptr<const ThemeModel> ThemeModels::wrapped(std::shared_ptr<const ThemeModel> model, const StudyFile &study)
 {
+    if (!sendsExcerptsAway(model->kind()))
+        return model;
     // The wrapper may report from any thread; the study is only touched on
     // the main thread, and only while its controller lives.
     const QUuid studyID = study.id;
@@ -131,19 +137,18 @@ std::shared_ptr<const ThemeModel> ThemeModels::current(const StudyFile &study)
     std::shared_ptr<const ThemeModel> chosen = model(choice());
     if (!chosen)
         chosen = onDevice();
-    if (!sendsExcerptsAway(chosen->kind()))
-        return chosen;
     return wrapped(std::move(chosen), study);
 }
 
 QString ThemeModels::footer()
 {
     switch (choice()) {
+    // The cloud model is not offered here: a stored choice of it runs on
+    // this computer, and says so.
     case ThemeChoice::thisMac:
+    case ThemeChoice::appleCloud:
     case ThemeChoice::localModel:
         return StudyTr::tr("Everything stays on this computer");
-    case ThemeChoice::appleCloud:
-        return StudyTr::tr("Passages go to Apple's cloud only to be sorted into themes");
     case ThemeChoice::ownAccount:
         return StudyTr::tr("Passages go to %1 only to be sorted into themes").arg(displayName(provider()));
     }

@@ -2,6 +2,7 @@
 
 #include "app/study/study_model.h"
 #include "app/study/testing/study_model_fixture.h"
+#include "app/study/theme_settings.h"
 #include "core/language_models/anonymising_theme_model.h"
 #include "core/language_models/anthropic_theme_model.h"
 #include "core/language_models/compatible_theme_model.h"
@@ -140,7 +141,7 @@ TEST(ThemeModelsSettings, TheFooterFollowsTheSavedChoiceOnly)
         {{{"themes.choice", "localModel"}}, ThemeChoice::localModel, AccountProvider::anthropic,
          "Everything stays on this computer"},
         {{{"themes.choice", "appleCloud"}}, ThemeChoice::appleCloud, AccountProvider::anthropic,
-         "Passages go to Apple's cloud only to be sorted into themes"},
+         "Everything stays on this computer"},
         {{{"themes.choice", "ownAccount"}}, ThemeChoice::ownAccount, AccountProvider::anthropic,
          "Passages go to Anthropic only to be sorted into themes"},
         {{{"themes.choice", "ownAccount"}, {"themes.provider", "openAI"}}, ThemeChoice::ownAccount,
@@ -157,6 +158,66 @@ TEST(ThemeModelsSettings, TheFooterFollowsTheSavedChoiceOnly)
         EXPECT_EQ(ThemeModels::provider(), c.provider);
         EXPECT_EQ(ThemeModels::footer(), QString::fromUtf8(c.footer));
     }
+    QSettings().clear();
+}
+
+TEST(ThemeModelsSettings, TheOtherAddressIsHttpsOrLoopbackHttpOnly)
+{
+    const struct {
+        const char *text;
+        const char *address;
+    } cases[] = {
+        {"https://models.example.org/v1", "https://models.example.org/v1"},
+        {"  https://models.example.org/v1\n", "https://models.example.org/v1"},
+        {"HTTPS://models.example.org/v1", "https://models.example.org/v1"},
+        {"http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/v1"},
+        {"http://localhost:1234/v1", "http://localhost:1234/v1"},
+        {"http://[::1]:1234/v1", "http://[::1]:1234/v1"},
+        {"http://models.example.org/v1", nullptr},
+        {"http://192.168.1.5/v1", nullptr},
+        {"ftp://models.example.org/v1", nullptr},
+        {"file:///v1", nullptr},
+        {"models.example.org/v1", nullptr},
+        {"models here", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QUrl> address = ThemeModels::otherAddress(QString::fromUtf8(c.text));
+        ASSERT_EQ(address.has_value(), c.address != nullptr);
+        if (address) {
+            EXPECT_EQ(address->toString(), QString::fromUtf8(c.address));
+        }
+    }
+}
+
+TEST_F(StudyModelTest, AModelIsMadeFromSettingsGivenWithoutReadingOrWritingAny)
+{
+    apply({{"themes.provider", "anthropic"}, {"themes.accountModel", "claude-x"}, {"themes.consented.openAI", true}});
+    ThemeModelServices::current().keys->setKey(QStringLiteral("k-openai"), ProviderKind::openAI);
+    ThemeSettings settings = ThemeSettings::read();
+    EXPECT_EQ(settings.consented, QSet<QString>{QStringLiteral("openAI")});
+    settings.provider = QStringLiteral("openAI");
+    settings.accountModel = QStringLiteral("gpt-a");
+    const std::shared_ptr<const ThemeModel> made = ThemeModels::model(ThemeChoice::ownAccount, settings);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind(), ProviderKind::openAI);
+    EXPECT_EQ(made->modelName(), QStringLiteral("gpt-a"));
+    // The saved settings are as they were.
+    EXPECT_EQ(QSettings().value(QStringLiteral("themes.provider")).toString(), QStringLiteral("anthropic"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("themes.accountModel")).toString(), QStringLiteral("claude-x"));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("themes.choice")));
+
+    // The local servers are found where the services say.
+    ThemeModelServices services = ThemeModelServices::current();
+    services.ollama = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    ThemeModelServices::replace(services);
+    settings.localModel = QStringLiteral("llama3");
+    const auto local = std::dynamic_pointer_cast<const OllamaThemeModel>(ThemeModels::model(ThemeChoice::localModel, settings));
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->baseURL(), services.ollama);
+    // A local model is never wrapped: nothing leaves, nothing is recorded.
+    EXPECT_EQ(ThemeModels::wrapped(local, smallStudy()), local);
     QSettings().clear();
 }
 

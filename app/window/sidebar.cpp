@@ -3,6 +3,7 @@
 #include "app/design/color.h"
 #include "app/design/symbol.h"
 #include "app/design/typeface.h"
+#include "app/design/user_settings.h"
 #include "app/study/study_model.h"
 #include "app/study/theme_models.h"
 #include "app/window/ink_field.h"
@@ -157,6 +158,10 @@ Sidebar::Sidebar(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(
     // The theme-model choice is a setting, read again whenever the footer
     // is drawn.
     m_footer->installEventFilter(this);
+    connect(&UserSettings::shared(), &UserSettings::changed, m_footer, [this](const QString &key) {
+        if (key.startsWith(QLatin1String("themes.")))
+            updateFooter();
+    });
     column->addWidget(m_footer);
 
     for (auto signal : {&StudyModel::fileChanged, &StudyModel::placeChanged, &StudyModel::openInterviewChanged,
@@ -242,7 +247,8 @@ QStringList Sidebar::footerLines(const StudyFile &study)
 {
     QStringList lines{MethodsRecord::footer(study)};
     const ThemeChoice choice = ThemeModels::choice();
-    if (!study.isSample && (choice == ThemeChoice::appleCloud || choice == ThemeChoice::ownAccount))
+    // A stored cloud choice runs on this computer, like the default.
+    if (!study.isSample && choice == ThemeChoice::ownAccount)
         lines.append(ThemeModels::footer());
     return lines;
 }

@@ -183,7 +183,7 @@ TEST_F(SidebarBadgesTest, FooterSecondLineOnlyWhenPassagesLeave)
     };
     const Case cases[] = {
         {"this computer", "thisMac", false, 1}, {"local model", "localModel", false, 1},
-        {"cloud", "appleCloud", false, 2},      {"own account", "ownAccount", false, 2},
+        {"cloud reads as this computer", "appleCloud", false, 1}, {"own account", "ownAccount", false, 2},
         {"sample, own account", "ownAccount", true, 1},
     };
     for (const Case &c : cases) {

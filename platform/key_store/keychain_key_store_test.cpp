@@ -1,5 +1,7 @@
 #include "platform/key_store/keychain_key_store.h"
 
+#include "core/test_support/keyring_lock.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace velmora {
@@ -59,6 +62,7 @@ protected:
         if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
             GTEST_SKIP() << "no Secret Service on the session bus";
         qDBusRegisterMetaType<Attributes>();
+        lock = std::make_unique<testing_support::KeyringLock>();
     }
 
     // ctest runs the tests of this file at the same time in one keyring, so
@@ -70,6 +74,7 @@ protected:
     }
 
     KeychainKeyStore store;
+    std::unique_ptr<testing_support::KeyringLock> lock;
 };
 
 TEST_F(KeychainKeyStoreTest, KeysRoundTripPerKind)
