@@ -1,19 +1,25 @@
-// Speaker detection and transcription on the interview-shaped set of
-// scripts/make-speech-fixtures (interviews, balanced talk, two male voices,
-// three voices, one voice, continuous talk), every recording on its own, the
-// number of voices always left to the engine. Counters per recording:
+// Speaker detection and transcription on the interview-shaped sets of
+// scripts/make-speech-fixtures, every recording on its own, the number of
+// voices always left to the engine: the synthetic set (interviews, balanced
+// talk, two male voices, three voices, one voice, continuous talk; named
+// "interview-1" ...) and the same shapes in recordings of real people (named
+// "real/interview-1" ...). Counters per recording:
 //   detect:     voices found against the truth, diarization error with a
-//               0.25 s collar and without, real-time factor;
+//               0.25 s collar and without, real-time factor in CPU time;
 //   transcribe: speech the utterances miss, word error rate, real-time factor
 //               with six decoders, and on interviews how the questions came
 //               out: the interviewer's questions that end with "?", other
 //               utterances that do, and whether the interviewer was chosen
-//               by questions;
+//               by questions; on real recordings the word error rate
+//               counts only where every line has its words (English);
 //   oracle:     on the flite interviews, the word error rate when the
 //               recogniser is given the true lines as utterances, which
 //               leaves the errors that are the recogniser's own.
+//   given:      detect told the true number of voices, to tell errors of
+//               counting from errors of placing (pooled as "given:...").
 // Pooled figures are printed at the end. Run by hand:
 // build/bench/interview_shapes_bench [--benchmark_filter=detect]
+// VELMORA_BENCH_MODELS names another speaker model folder to measure.
 #include "bench/speech_fixtures.h"
 #include "bench/speech_scoring.h"
 
@@ -33,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace velmora {
@@ -40,6 +47,8 @@ namespace {
 
 QString modelFolder()
 {
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_MODELS"))
+        return qEnvironmentVariable("VELMORA_BENCH_MODELS");
     return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../resources/speaker-diarization"));
 }
 
@@ -48,18 +57,37 @@ struct Recording {
     std::vector<scoring::LabelledSpan> truth;
     QString text;
     int voices = 0;
+    bool allWords = true; // every true line has its words
 };
 
-Recording recording(const QString &shape)
+QString syntheticFolder, realFolder;
+const QString realPrefix = QStringLiteral("real/");
+
+Recording recording(const QString &name)
 {
     Recording r;
-    const QString folder = QDir(bench::interviewSet()).filePath(shape);
+    const QString folder = name.startsWith(realPrefix) ? QDir(realFolder).filePath(name.mid(realPrefix.size()))
+                                                       : QDir(syntheticFolder).filePath(name);
     r.wav = folder + QStringLiteral("/dialogue.wav");
     r.truth = scoring::readTruth(folder + QStringLiteral("/truth.tsv"), &r.text);
+    QFile truth(folder + QStringLiteral("/truth.tsv"));
+    if (truth.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : truth.readAll().split('\n')) {
+            if (!line.isEmpty() && line.split('\t').value(3).trimmed().isEmpty())
+                r.allWords = false;
+        }
+    }
     QFile voices(folder + QStringLiteral("/voices"));
     if (voices.open(QIODevice::ReadOnly))
         r.voices = voices.readAll().trimmed().toInt();
     return r;
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 std::vector<scoring::LabelledSpan> labelled(const QList<SpeakerSpan> &spans)
@@ -90,15 +118,28 @@ struct Pool {
     int right = 0, recordings = 0;
     double missed = 0, speech = 0;
     double questionsMarked = 0, questions = 0, othersMarked = 0, others = 0;
+    int interviewerRight = 0, interviews = 0;
 };
 std::map<QString, Pool> pools; // by shape, and "all"
 
+// "interview" of "interview-2", "real/interview" of "real/interview-2".
 QString shapeOf(const QString &name)
 {
     return name.section(QLatin1Char('-'), 0, 0);
 }
 
-void detect(benchmark::State &state, const QString &shape)
+bool isInterview(const QString &name)
+{
+    return shapeOf(name).endsWith(QLatin1String("interview"));
+}
+
+QString allOf(const QString &name)
+{
+    return name.startsWith(realPrefix) ? realPrefix + QStringLiteral("all") : QStringLiteral("all");
+}
+
+// Counted: the engine decides how many voices; given: it is told the truth.
+void detect(benchmark::State &state, const QString &shape, bool given)
 {
     const Recording r = recording(shape);
     const LocalDiarizationEngine engine;
@@ -106,10 +147,9 @@ void detect(benchmark::State &state, const QString &shape)
     QList<SpeakerSpan> spans;
     double seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        spans = detector.detect(r.wav);
-        seconds = timer.nsecsElapsed() / 1e9;
+        const double before = cpuSeconds();
+        spans = given ? detector.detect(r.wav, r.voices) : detector.detect(r.wav);
+        seconds = cpuSeconds() - before;
     }
     QSet<QString> voices;
     for (const SpeakerSpan &span : spans)
@@ -117,7 +157,8 @@ void detect(benchmark::State &state, const QString &shape)
     const auto found = labelled(spans);
     const scoring::DiarizationErrors collar = scoring::diarizationErrors(r.truth, found, 0.25);
     const scoring::DiarizationErrors none = scoring::diarizationErrors(r.truth, found, 0);
-    for (const QString &key : {shapeOf(shape), QStringLiteral("all")}) {
+    const QString prefix = given ? QStringLiteral("given:") : QString();
+    for (const QString &key : {prefix + shapeOf(shape), prefix + allOf(shape)}) {
         Pool &p = pools[key];
         p.collar.errors += collar.errors;
         p.collar.speech += collar.speech;
@@ -138,12 +179,14 @@ void transcribe(benchmark::State &state, const QString &shape)
     const Recording r = recording(shape);
     const PocketsphinxEngine engine(PocketsphinxEngine::defaultModelRoot(), 6);
     Transcription result;
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double before = cpuSeconds();
         result = Transcriber(engine).transcribe(r.wav, QStringLiteral("en"));
-        seconds = timer.nsecsElapsed() / 1e9;
+        seconds = double(timer.nsecsElapsed()) / 1e9;
+        cpu = cpuSeconds() - before;
     }
     const DecodedAudio audio = AudioDecoder::decode(r.wav);
     std::vector<scoring::LabelledSpan> utterances;
@@ -161,7 +204,7 @@ void transcribe(benchmark::State &state, const QString &shape)
         for (const TimedWord &word : segment.words)
             heard += word.text;
         const bool marked = segment.text.endsWith(QLatin1Char('?'));
-        if (truthLabel(r.truth, segment.start, segment.end) == QLatin1String("A") && shapeOf(shape) == QLatin1String("interview")) {
+        if (truthLabel(r.truth, segment.start, segment.end) == QLatin1String("A") && isInterview(shape)) {
             ++questions;
             questionsMarked += marked;
         } else {
@@ -169,7 +212,7 @@ void transcribe(benchmark::State &state, const QString &shape)
             othersMarked += marked;
         }
     }
-    for (const QString &key : {shapeOf(shape), QStringLiteral("all")}) {
+    for (const QString &key : {shapeOf(shape), allOf(shape)}) {
         Pool &p = pools[key];
         p.missed += missed * speech;
         p.speech += speech;
@@ -179,10 +222,12 @@ void transcribe(benchmark::State &state, const QString &shape)
         p.othersMarked += othersMarked;
     }
     state.counters["missed"] = missed;
-    state.counters["wer"] = scoring::wordErrorRate(scoring::normalisedWords(r.text), scoring::normalisedWords(heard));
+    if (r.allWords)
+        state.counters["wer"] = scoring::wordErrorRate(scoring::normalisedWords(r.text), scoring::normalisedWords(heard));
     state.counters["rtf"] = seconds / result.audioSeconds;
+    state.counters["cpu_rtf"] = cpu / result.audioSeconds;
     state.counters["others_marked"] = others > 0 ? othersMarked / others : 0;
-    if (shapeOf(shape) == QLatin1String("interview")) {
+    if (isInterview(shape)) {
         state.counters["questions_marked"] = questions > 0 ? questionsMarked / questions : 0;
         // The interviewer as turn building chooses it, on the detected voices.
         const LocalDiarizationEngine diarization;
@@ -205,7 +250,12 @@ void transcribe(benchmark::State &state, const QString &shape)
                 end = span.end;
             }
         }
-        state.counters["interviewer_right"] = chosen && truthLabel(r.truth, start, end) == QLatin1String("A");
+        const bool right = chosen && truthLabel(r.truth, start, end) == QLatin1String("A");
+        state.counters["interviewer_right"] = right;
+        for (const QString &key : {shapeOf(shape), allOf(shape)}) {
+            pools[key].interviewerRight += right ? 1 : 0;
+            ++pools[key].interviews;
+        }
         state.counters["chosen_by_questions"] = byQuestions;
     }
 }
@@ -237,19 +287,30 @@ void oracle(benchmark::State &state, const QString &shape)
 
 void printPools()
 {
-    std::printf("\n%-11s %6s %8s %8s %8s %10s %10s\n", "shape", "count", "der25", "der0", "missed", "q_marked", "o_marked");
+    std::printf("\n%-16s %6s %8s %8s %8s %10s %10s %11s\n", "shape", "count", "der25", "der0", "missed", "q_marked",
+                "o_marked", "interviewer");
     for (const auto &[shape, p] : pools) {
-        std::printf("%-11s %3d/%-2d %8.4f %8.4f %8.4f %10.3f %10.3f\n", qPrintable(shape), p.right, p.recordings,
+        std::printf("%-16s %3d/%-2d %8.4f %8.4f %8.4f %10.3f %10.3f %7d/%-3d\n", qPrintable(shape), p.right, p.recordings,
                     p.collar.rate(), p.none.rate(), p.speech > 0 ? p.missed / p.speech : 0,
-                    p.questions > 0 ? p.questionsMarked / p.questions : 0, p.others > 0 ? p.othersMarked / p.others : 0);
+                    p.questions > 0 ? p.questionsMarked / p.questions : 0, p.others > 0 ? p.othersMarked / p.others : 0,
+                    p.interviewerRight, p.interviews);
     }
 }
 
 void registerAll()
 {
-    const QStringList shapes = bench::interviewShapes();
+    syntheticFolder = bench::interviewSet();
+    realFolder = bench::realSet();
+    QStringList shapes = bench::shapesIn(syntheticFolder);
+    const QStringList synthetic = shapes;
+    for (const QString &shape : bench::shapesIn(realFolder))
+        shapes.append(realPrefix + shape);
     for (const QString &shape : shapes) {
-        benchmark::RegisterBenchmark(("detect/" + shape).toStdString().c_str(), detect, shape)
+        benchmark::RegisterBenchmark(("detect/" + shape).toStdString().c_str(), detect, shape, false)
+            ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    for (const QString &shape : shapes) {
+        benchmark::RegisterBenchmark(("given/" + shape).toStdString().c_str(), detect, shape, true)
             ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     for (const QString &shape : shapes) {
@@ -257,7 +318,7 @@ void registerAll()
             ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     for (const QString &shape : {QStringLiteral("interview-1"), QStringLiteral("interview-2")}) {
-        if (shapes.contains(shape))
+        if (synthetic.contains(shape))
             benchmark::RegisterBenchmark(("oracle/" + shape).toStdString().c_str(), oracle, shape)
                 ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }

@@ -43,19 +43,19 @@ inline QString longRecording(const QString &kind)
     return folder;
 }
 
-// The interview-shaped set: one folder per recording, named after its shape
-// and draw ("interview-1", "male-2", ...), each with dialogue.wav, truth.tsv,
-// script.txt and voices (the number of voices).
-inline QString interviewSet()
+// A set of recordings made by `make-speech-fixtures MODE`: one folder per
+// recording, named after its shape and draw ("interview-1", "male-2", ...),
+// each with dialogue.wav, truth.tsv, script.txt and voices (the number of
+// voices). Makes only the recordings that are missing.
+inline QString fixtureSet(const QString &mode, const QString &name)
 {
     const QByteArray base = qgetenv("VELMORA_BENCH_DATA");
     const QString folder = QDir(base.isEmpty() ? QStringLiteral("/tmp/velmora-bench") : QString::fromLocal8Bit(base))
-                               .filePath(QStringLiteral("interview-set"));
+                               .filePath(name);
     const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../scripts/make-speech-fixtures"));
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedChannels);
-    // Makes only the recordings that are missing.
-    make.start(QStringLiteral("bash"), {script, QStringLiteral("set"), folder});
+    make.start(QStringLiteral("bash"), {script, mode, folder});
     if (!make.waitForFinished(-1) || make.exitCode() != 0) {
         std::fprintf(stderr, "make-speech-fixtures failed\n");
         std::exit(1);
@@ -63,15 +63,32 @@ inline QString interviewSet()
     return folder;
 }
 
-inline QStringList interviewShapes()
+// The synthetic voices of flite and Festival.
+inline QString interviewSet()
+{
+    return fixtureSet(QStringLiteral("set"), QStringLiteral("interview-set"));
+}
+
+// Real people: studio prompts in five languages.
+inline QString realSet()
+{
+    return fixtureSet(QStringLiteral("real"), QStringLiteral("real-set"));
+}
+
+inline QStringList shapesIn(const QString &folder)
 {
     QStringList shapes;
-    const QDir set(interviewSet());
+    const QDir set(folder);
     for (const QString &name : set.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (QFileInfo::exists(set.filePath(name + QStringLiteral("/voices"))))
             shapes.append(name);
     }
     return shapes;
+}
+
+inline QStringList interviewShapes()
+{
+    return shapesIn(interviewSet());
 }
 
 inline double peakMegabytes()

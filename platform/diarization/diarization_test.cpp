@@ -1,4 +1,5 @@
 #include "platform/diarization/local_diarization_engine.h"
+#include "platform/diarization/gaussian_statistics.h"
 #include "platform/diarization/local_diarizer.h"
 
 #include "core/study/platform_error.h"
@@ -11,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gmock/gmock.h>
 
@@ -203,8 +206,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":1}", "another engine revision"},
-        {"a section missing", "{\"revision\":2}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":2}", "another engine revision"},
+        {"a section missing", "{\"revision\":3}", "\"features\" is missing"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);
@@ -241,6 +244,40 @@ TEST_F(SpeakerDetection, FailsClearly)
 
     LocalDiarizer unprepared({});
     EXPECT_THROW(unprepared.process(fixture(QStringLiteral("interview.flac"))), PlatformError);
+}
+
+TEST(GaussianStatistics, TellsTwoSetsApartOnlyWhenTheyDiffer)
+{
+    // Two-dimensional frames on a fixed lattice: b is a copy of a, c is a
+    // shifted by three of its spreads, d is a stretched along one axis.
+    std::vector<std::array<float, 2>> a, b, c, d;
+    for (int i = 0; i < 200; ++i) {
+        const float x = float(i % 20) / 10.0f - 1.0f, y = float((i * 7) % 13) / 6.5f - 1.0f;
+        a.push_back({x, y});
+        b.push_back({x, y});
+        c.push_back({x + 1.8f, y});
+        d.push_back({x, 4.0f * y});
+    }
+    auto stats = [](const std::vector<std::array<float, 2>> &frames) {
+        GaussianStatistics g(2);
+        for (const auto &f : frames)
+            g.add(f.data());
+        return g;
+    };
+    EXPECT_NEAR(GaussianStatistics::likelihoodRatio(stats(a), stats(b)), 0, 1e-6);
+    const double shifted = GaussianStatistics::likelihoodRatio(stats(a), stats(c));
+    const double stretched = GaussianStatistics::likelihoodRatio(stats(a), stats(d));
+    EXPECT_GT(shifted, 50);
+    EXPECT_GT(stretched, 50);
+
+    // Statistics of two sets added up are those of their union.
+    GaussianStatistics joined = stats(a);
+    joined.add(stats(c));
+    std::vector<std::array<float, 2>> both = a;
+    both.insert(both.end(), c.begin(), c.end());
+    EXPECT_EQ(joined.count(), 400);
+    EXPECT_NEAR(joined.halfCountLogDeterminant(), stats(both).halfCountLogDeterminant(), 1e-6);
+    EXPECT_DOUBLE_EQ(GaussianStatistics::parameters(2), 5);
 }
 
 TEST(SpeakerModelFolder, HoldsThisRevisionsParametersAndMarker)

@@ -97,6 +97,7 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.clustering.maxSpeakers = clustering.integer("maxSpeakers", 1, 100);
     p.clustering.initialClusters = clustering.integer("initialClusters", p.clustering.maxSpeakers, 1000);
     p.clustering.separation = clustering.number("separation", 0, 1000);
+    p.clustering.penalty = clustering.number("penalty", 0, 1000);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);
     p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
     p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);

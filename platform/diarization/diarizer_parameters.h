@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 2;
+    static constexpr int revision = 3;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -49,6 +49,12 @@ struct DiarizerParameters {
         // frames over the other's, summed both ways, in nats per frame, on
         // frames the models were not trained on.
         double separation = 9;
+        // They must also be told apart by the Bayesian information
+        // criterion: the likelihood ratio of a full-covariance Gaussian for
+        // each against one for both is at least this many times the
+        // criterion's penalty for the second Gaussian (half its parameters
+        // times the log of the frames).
+        double penalty = 5;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
         // a smaller one joins the voice nearest to it.

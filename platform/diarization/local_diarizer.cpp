@@ -5,6 +5,7 @@
 #include "platform/audio/voice_activity.h"
 #include "platform/diarization/average_linkage.h"
 #include "platform/diarization/diagonal_gmm.h"
+#include "platform/diarization/gaussian_statistics.h"
 #include "platform/diarization/mfcc.h"
 
 #include <algorithm>
@@ -276,13 +277,31 @@ std::vector<double> heldOutScores(const Speech &s, const std::vector<int> &membe
     return scores;
 }
 
+// The full-covariance Gaussian statistics of a cluster's voiced frames.
+GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &members)
+{
+    GaussianStatistics g(s.dims);
+    for (int i : members) {
+        if (s.voiced[i])
+            g.add(s.row(i));
+    }
+    return g;
+}
+
 // Decides how many voices there are: the clusters merge, the most alike pair
-// first, until every remaining pair is told apart by at least the separation
-// (the mean log-likelihood ratio of each one's held-out frames under its own
-// model against the other's, summed both ways). That measure is per frame, so
-// a voice that speaks little counts as much as one that speaks at length; a
-// cluster with less than the minimum of speech joins its nearest voice
-// whatever the separation. Renumbers `labels` to the surviving voices.
+// first, until every remaining pair is told apart by two tests at once. The
+// first is the separation of their mixtures: the mean log-likelihood ratio
+// of each one's held-out frames under its own model against the other's,
+// summed both ways, per frame, so a voice that speaks little counts as much
+// as one that speaks at length. The second is the Bayesian information
+// criterion: the likelihood ratio of a full-covariance Gaussian for each
+// against one for both, over the criterion's penalty for the second Gaussian.
+// Within one real voice the frames vary far more than within a synthetic
+// one, and either test alone takes that for a second voice more often than
+// both together. A pair's likeness is the lesser of the two, each over its
+// threshold. A cluster with less than the minimum of speech joins its
+// nearest voice whatever the tests say. Renumbers `labels` to the surviving
+// voices.
 void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p)
 {
     std::vector<std::vector<int>> members = membersOf(labels);
@@ -295,6 +314,10 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
             live.push_back(c);
     }
     std::vector<std::vector<double>> scores(clusters);
+    std::vector<GaussianStatistics> gaussians(size_t(clusters), GaussianStatistics(s.dims));
+    for (int c : live)
+        gaussians[size_t(c)] = voicedStatistics(s, members[size_t(c)]);
+    const double parameters = GaussianStatistics::parameters(s.dims);
     for (int c : live)
         scores[c] = heldOutScores(s, members[c], p);
     // mean[a][b]: the mean score of a's held-out frames under b's model.
@@ -320,6 +343,16 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         return int(std::count_if(members[c].begin(), members[c].end(), [&](int i) { return heldOut(s, i); }));
     };
     auto separation = [&](int a, int b) { return mean[a][a] - mean[a][b] + mean[b][b] - mean[b][a]; };
+    auto criterion = [&](int a, int b) {
+        const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
+        const double n = x.count() + y.count();
+        if (n < 2)
+            return 0.0;
+        return GaussianStatistics::likelihoodRatio(x, y) / (0.5 * parameters * std::log(n));
+    };
+    auto likeness = [&](int a, int b) {
+        return std::min(separation(a, b) / p.clustering.separation, criterion(a, b) / p.clustering.penalty);
+    };
 
     // A voice is heard in stretches: frames of a cluster in runs shorter
     // than a second (the ends of sentences, say) do not make it a voice.
@@ -356,7 +389,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 const int a = live[x], b = live[y];
                 if (tooSmall && a != smallest && b != smallest)
                     continue;
-                const double d = separation(a, b);
+                const double d = likeness(a, b);
                 if (d < best) {
                     best = d;
                     keep = a;
@@ -364,7 +397,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 }
             }
         }
-        if (!tooSmall && !tooMany && best >= p.clustering.separation)
+        if (!tooSmall && !tooMany && best >= 1)
             break;
         members[keep].insert(members[keep].end(), members[gone].begin(), members[gone].end());
         std::sort(members[keep].begin(), members[keep].end());
@@ -375,6 +408,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 l = keep;
         live.erase(std::find(live.begin(), live.end(), gone));
         scores[keep] = heldOutScores(s, members[keep], p);
+        gaussians[size_t(keep)].add(gaussians[size_t(gone)]);
         refresh(keep);
     }
     for (size_t k = 0; k < live.size(); ++k) {

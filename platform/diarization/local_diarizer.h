@@ -16,8 +16,9 @@ struct DecodedAudio;
 // modelled by a Gaussian mixture to place the boundaries frame by frame.
 // Given the number of voices, the windows are cut into that many clusters.
 // Otherwise they are cut into more clusters than there can be voices, and
-// the re-segmented clusters merge while their models cannot tell their
-// speech apart. Deterministic: the same recording gives the same spans.
+// the re-segmented clusters merge while one full-covariance Gaussian explains
+// a pair's speech better than two, by the Bayesian information criterion with
+// a weighted penalty. Deterministic: the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
 public:
     explicit LocalDiarizer(const DiarizerConfig &config) : m_config(config) {}
