@@ -336,9 +336,9 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         QStringList reads;
     };
     const Case cases[] = {
-        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
         {"reader-select", {QStringLiteral("--select")}, velmora::ColorScheme::light, {"0:00", "P1", "Suggested"}},
-        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1"}},
         {"reader-text-size-2", {QStringLiteral("--text-size=2")}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
     };
     for (const Case &c : cases) {
@@ -347,9 +347,29 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         const QString text = launch(QString::fromLatin1(c.name),
                                     QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
         expectReads(text, c.reads);
-        // The page's paper right of the text column, under the last label.
-        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 250);
+        // The page's paper right of the text column, above the audio bar.
+        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 60);
         EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The foot of the sample's reading page: the audio bar's words and the
+// lanes' column, in light and at night.
+TEST_F(DesktopCheck, TheReadingPageShowsItsAudioBarAndLanes)
+{
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "light");
+        QStringList options{QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--shot")};
+        if (night)
+            options.append(QStringLiteral("--night"));
+        QImage image;
+        const QString text = launch(night ? QStringLiteral("reading-page-night") : QStringLiteral("reading-page"), options, &image);
+        expectReads(text, {"Who is speaking", "The sample study has no recordings, only transcripts",
+                           "Transcribed on this computer", "Hide lanes"});
     }
 }
 
