@@ -2,6 +2,7 @@
 // its own: a screenshot of each launch is kept and read back by OCR.
 #include "app/design/palette.h"
 #include "core/engines/sample_study.h"
+#include "core/study/bookmark.h"
 #include "core/study/study_file.h"
 
 #include <QDir>
@@ -371,6 +372,43 @@ TEST_F(DesktopCheck, TheReadingPageShowsItsAudioBarAndLanes)
         expectReads(text, {"Who is speaking", "The sample study has no recordings, only transcripts",
                            "Transcribed on this computer", "Hide lanes"});
     }
+}
+
+} // namespace
+
+namespace {
+
+// A study of the user's whose first interview is a recorded video: the
+// picture over the audio bar, its switch, the speed and a play button that
+// can be pressed.
+TEST_F(DesktopCheck, ARecordedVideoShowsItsPictureAndPlayControls)
+{
+    velmora::StudyFile study = velmora::SampleStudy::make();
+    study.isSample = false;
+    study.name = QStringLiteral("Recorded study");
+    study.setupFinished = true;
+    study.interviews[0].sourceBookmark = velmora::Bookmark::make(QStringLiteral(VELMORA_MEDIA_FIXTURES "/sentence.mp4"));
+    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
+    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    QImage image;
+    const QString text = launch(QStringLiteral("reading-page-video"),
+                                {QStringLiteral("--study=") + id.left(8), QStringLiteral("--interview=P1"), QStringLiteral("--shot")},
+                                &image);
+    expectReads(text, {"Re-time", "Memo"});
+    // The black of the picture darkens the whole screen's read: the bar is
+    // read alone.
+    const QString bar = read(image.copy(0, 724, image.width(), image.height() - 724));
+    expectReads(bar, {"Hide video", "Transcribed on this computer", "Space plays from the selected passage", "Hide lanes"});
+    EXPECT_TRUE(bar.contains(QStringLiteral("1×")) || bar.contains(QStringLiteral("1x"))) << bar.toStdString();
+    const int left = windowLeft(image);
+    // The play button's circle in full ink: it can be pressed.
+    const QColor play = image.pixelColor(left + 258, 736);
+    EXPECT_LE(distance(play, velmora::Palette::text.resolve(velmora::ColorScheme::light)), 40) << play.name().toStdString();
+    // Over the audio bar the picture on black, not the page's paper.
+    const QColor picture = image.pixelColor(left + 700, 640);
+    EXPECT_GT(distance(picture, velmora::Palette::paper.resolve(velmora::ColorScheme::light)), 60) << picture.name().toStdString();
 }
 
 } // namespace
