@@ -222,6 +222,11 @@ void ReadingView::follow()
     } else if (m_notTranscribed) {
         m_notTranscribed->setInterview(m_interview);
     }
+    // An interview gone from the study leaves the page empty.
+    if (m_transcript)
+        m_transcript->setVisible(interview.has_value());
+    if (m_notTranscribed)
+        m_notTranscribed->setVisible(interview.has_value());
     m_audio->setVisible(interview.has_value());
     refresh();
 }

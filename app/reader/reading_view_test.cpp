@@ -307,3 +307,26 @@ TEST_F(ReadingViewTest, AddATranscriptAsksForFilesAndKeepsTheInterview)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+using namespace testing_support;
+
+TEST_F(ReadingViewTest, AnInterviewRemovedLeavesThePageEmptyAndUndoBringsItBack)
+{
+    ReadingView &view = show();
+    model->removeInterview(id(100));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.header(), nullptr);
+    EXPECT_FALSE(shown(view.transcript()));
+    EXPECT_FALSE(shown(view.audioBar()));
+    stack.undo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.header());
+    EXPECT_TRUE(shown(view.transcript()));
+    EXPECT_TRUE(shown(view.audioBar()));
+}
+
+} // namespace
+} // namespace velmora

@@ -202,6 +202,18 @@ protected:
         return QString::fromUtf8(text);
     }
 
+    // Saves a study among the user's studies of the test's home; returns its
+    // id, or nothing when the folder cannot be made.
+    QString saveInHome(const velmora::StudyFile &study)
+    {
+        const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
+        if (!QDir().mkpath(folder))
+            return {};
+        const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
+        study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+        return id;
+    }
+
     static void expectReads(const QString &text, const QStringList &words)
     {
         for (const QString &word : words)
@@ -296,8 +308,9 @@ TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
     // Below the panel the paper lies under black at 16 %.
     const QColor paper = velmora::Palette::paper.resolve(velmora::ColorScheme::light);
     const QColor dimmed(paper.red() * 84 / 100, paper.green() * 84 / 100, paper.blue() * 84 / 100);
-    // Left of the reader's gutter labels, where the page is bare paper.
-    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 300);
+    // Left of the reader's gutter labels, where the page is bare paper, above
+    // the audio bar.
+    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 130);
     EXPECT_LE(distance(main, dimmed), 12) << main.name().toStdString() << " for " << dimmed.name().toStdString();
 }
 
@@ -307,10 +320,8 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
     study.isSample = false;
     study.name = QStringLiteral("Committed study");
     study.setupFinished = true;
-    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
-    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    const QString id = saveInHome(study);
+    ASSERT_FALSE(id.isEmpty());
     QImage image;
     const QString text = launch(QStringLiteral("study-sessions-night"),
                                 {QStringLiteral("--study=") + id.left(8), QStringLiteral("--night")}, &image);
@@ -388,10 +399,8 @@ TEST_F(DesktopCheck, ARecordedVideoShowsItsPictureAndPlayControls)
     study.name = QStringLiteral("Recorded study");
     study.setupFinished = true;
     study.interviews[0].sourceBookmark = velmora::Bookmark::make(QStringLiteral(VELMORA_MEDIA_FIXTURES "/sentence.mp4"));
-    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
-    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    const QString id = saveInHome(study);
+    ASSERT_FALSE(id.isEmpty());
     QImage image;
     const QString text = launch(QStringLiteral("reading-page-video"),
                                 {QStringLiteral("--study=") + id.left(8), QStringLiteral("--interview=P1"), QStringLiteral("--shot")},
