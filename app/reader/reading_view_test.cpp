@@ -330,3 +330,33 @@ TEST_F(ReadingViewTest, AnInterviewRemovedLeavesThePageEmptyAndUndoBringsItBack)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+using namespace testing_support;
+
+// Words heard at one moment keep their transcript order, across turns too,
+// so that following along never jumps back.
+TEST_F(ReadingViewTest, WordsWithOneStartStayInTranscriptOrder)
+{
+    StudyFile study = readerStudy();
+    Transcript &transcript = *study.interviews[0].transcript;
+    QList<TimedWord> &answer = *transcript.turns[1].words;
+    answer[2].start = answer[3].start = answer[4].start = 126.0;
+    // The later turn's first word starts with them.
+    (*transcript.turns[3].words)[0].start = 126.0;
+    ReadingView &view = show(study);
+    QList<qsizetype> atOneStart;
+    for (const TimedRange &timed : view.transcript()->coordinator()->timed()) {
+        if (timed.start == 126.0)
+            atOneStart.append(timed.range.start);
+    }
+    ASSERT_EQ(atOneStart.size(), 4);
+    EXPECT_TRUE(std::is_sorted(atOneStart.cbegin(), atOneStart.cend()));
+    const QList<TimedRange> &all = view.transcript()->coordinator()->timed();
+    EXPECT_TRUE(std::is_sorted(all.cbegin(), all.cend(), [](const TimedRange &a, const TimedRange &b) { return a.start < b.start; }));
+}
+
+} // namespace
+} // namespace velmora

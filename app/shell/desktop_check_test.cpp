@@ -385,6 +385,34 @@ TEST_F(DesktopCheck, TheReadingPageShowsItsAudioBarAndLanes)
     }
 }
 
+// The darkest ink of the first theme lane's label, left of the playhead.
+int darkestOfFirstLaneLabel(const QImage &image)
+{
+    const int left = windowLeft(image);
+    int darkest = 3 * 255;
+    for (int y = 792; y < 812; ++y)
+        for (int x = left + 250; x < left + 390; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    return darkest;
+}
+
+// The selected passage's theme, the sample's first lane, has its label in
+// ink; without a selection every label is in the secondary colour.
+TEST_F(DesktopCheck, TheSelectedPassagesThemeLaneIsInInk)
+{
+    QImage plain;
+    launch(QStringLiteral("reading-page-lanes"), {QStringLiteral("--demo"), QStringLiteral("--interview=P1")}, &plain);
+    QImage selected;
+    launch(QStringLiteral("reading-page-lanes-select"), {QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--select")},
+           &selected);
+    const QColor ink = velmora::Palette::text.resolve(velmora::ColorScheme::light);
+    const QColor ink2 = velmora::Palette::text2.resolve(velmora::ColorScheme::light);
+    EXPECT_LE(darkestOfFirstLaneLabel(selected), ink.red() + ink.green() + ink.blue() + 40);
+    EXPECT_GE(darkestOfFirstLaneLabel(plain), ink2.red() + ink2.green() + ink2.blue() - 40);
+}
+
 } // namespace
 
 namespace {
