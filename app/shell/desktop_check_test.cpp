@@ -344,6 +344,18 @@ protected:
         return QString::fromUtf8(text);
     }
 
+    // Saves a study among the user's studies of the test's home; returns its
+    // id, or nothing when the folder cannot be made.
+    QString saveInHome(const velmora::StudyFile &study)
+    {
+        const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
+        if (!QDir().mkpath(folder))
+            return {};
+        const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
+        study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+        return id;
+    }
+
     static void expectReads(const QString &text, const QStringList &words)
     {
         for (const QString &word : words)
@@ -449,8 +461,9 @@ TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
     // Below the panel the paper lies under black at 16 %.
     const QColor paper = velmora::Palette::paper.resolve(velmora::ColorScheme::light);
     const QColor dimmed(paper.red() * 84 / 100, paper.green() * 84 / 100, paper.blue() * 84 / 100);
-    // Left of the reader's gutter labels, where the page is bare paper.
-    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 300);
+    // Left of the reader's gutter labels, where the page is bare paper, above
+    // the audio bar.
+    const QColor main = image.pixelColor(left + 220 + 24, screen.height() / 2 + 130);
     EXPECT_LE(distance(main, dimmed), 12) << main.name().toStdString() << " for " << dimmed.name().toStdString();
 }
 
@@ -460,10 +473,8 @@ TEST_F(DesktopCheck, CommittedStudyOpensOnItsSessionsTableAtNight)
     study.isSample = false;
     study.name = QStringLiteral("Committed study");
     study.setupFinished = true;
-    const QString folder = home.filePath(QStringLiteral(".local/share/Velmora/Velmora/Studies"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString id = study.id.toString(QUuid::WithoutBraces).toUpper();
-    study.save(folder + QLatin1Char('/') + id + QStringLiteral(".json"));
+    const QString id = saveInHome(study);
+    ASSERT_FALSE(id.isEmpty());
     QImage image;
     const QString text = launch(QStringLiteral("study-sessions-night"),
                                 {QStringLiteral("--study=") + id.left(8), QStringLiteral("--night")}, &image);
@@ -877,9 +888,9 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         QStringList reads;
     };
     const Case cases[] = {
-        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader", {}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
         {"reader-select", {QStringLiteral("--select")}, velmora::ColorScheme::light, {"0:00", "P1", "Suggested"}},
-        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1", "Suggested"}},
+        {"reader-night", {QStringLiteral("--night")}, velmora::ColorScheme::dark, {"0:00", "0:16", "P1"}},
         {"reader-text-size-2", {QStringLiteral("--text-size=2")}, velmora::ColorScheme::light, {"0:00", "0:16", "P1"}},
     };
     for (const Case &c : cases) {
@@ -888,8 +899,8 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         const QString text = launch(QString::fromLatin1(c.name),
                                     QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
         expectReads(text, c.reads);
-        // The page's paper right of the text column, under the last label.
-        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 250);
+        // The page's paper right of the text column, above the audio bar.
+        const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 60);
         EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
     }
 }
@@ -989,3 +1000,86 @@ TEST_F(DesktopSheets, EverySheetOfTheSampleShowsItsTitle)
         }
     }
 }
+
+namespace {
+
+// The foot of the sample's reading page: the audio bar's words and the
+// lanes' column, in light and at night.
+TEST_F(DesktopCheck, TheReadingPageShowsItsAudioBarAndLanes)
+{
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "light");
+        QStringList options{QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--shot")};
+        if (night)
+            options.append(QStringLiteral("--night"));
+        QImage image;
+        const QString text = launch(night ? QStringLiteral("reading-page-night") : QStringLiteral("reading-page"), options, &image);
+        expectReads(text, {"Who is speaking", "The sample study has no recordings, only transcripts",
+                           "Transcribed on this computer", "Hide lanes"});
+    }
+}
+
+// The darkest ink of the first theme lane's label, left of the playhead.
+int darkestOfFirstLaneLabel(const QImage &image)
+{
+    const int left = windowLeft(image);
+    int darkest = 3 * 255;
+    for (int y = 792; y < 812; ++y)
+        for (int x = left + 250; x < left + 390; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    return darkest;
+}
+
+// The selected passage's theme, the sample's first lane, has its label in
+// ink; without a selection every label is in the secondary colour.
+TEST_F(DesktopCheck, TheSelectedPassagesThemeLaneIsInInk)
+{
+    QImage plain;
+    launch(QStringLiteral("reading-page-lanes"), {QStringLiteral("--demo"), QStringLiteral("--interview=P1")}, &plain);
+    QImage selected;
+    launch(QStringLiteral("reading-page-lanes-select"), {QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--select")},
+           &selected);
+    const QColor ink = velmora::Palette::text.resolve(velmora::ColorScheme::light);
+    const QColor ink2 = velmora::Palette::text2.resolve(velmora::ColorScheme::light);
+    EXPECT_LE(darkestOfFirstLaneLabel(selected), ink.red() + ink.green() + ink.blue() + 40);
+    EXPECT_GE(darkestOfFirstLaneLabel(plain), ink2.red() + ink2.green() + ink2.blue() - 40);
+}
+
+} // namespace
+
+namespace {
+
+// A study of the user's whose first interview is a recorded video: the
+// picture over the audio bar, its switch, the speed and a play button that
+// can be pressed.
+TEST_F(DesktopCheck, ARecordedVideoShowsItsPictureAndPlayControls)
+{
+    velmora::StudyFile study = velmora::SampleStudy::make();
+    study.isSample = false;
+    study.name = QStringLiteral("Recorded study");
+    study.setupFinished = true;
+    study.interviews[0].sourceBookmark = velmora::Bookmark::make(QStringLiteral(VELMORA_MEDIA_FIXTURES "/sentence.mp4"));
+    const QString id = saveInHome(study);
+    ASSERT_FALSE(id.isEmpty());
+    QImage image;
+    const QString text = launch(QStringLiteral("reading-page-video"),
+                                {QStringLiteral("--study=") + id.left(8), QStringLiteral("--interview=P1"), QStringLiteral("--shot")},
+                                &image);
+    expectReads(text, {"Re-time", "Memo"});
+    // The black of the picture darkens the whole screen's read: the bar is
+    // read alone.
+    const QString bar = read(image.copy(0, 724, image.width(), image.height() - 724));
+    expectReads(bar, {"Hide video", "Transcribed on this computer", "Space plays from the selected passage", "Hide lanes"});
+    EXPECT_TRUE(bar.contains(QStringLiteral("1×")) || bar.contains(QStringLiteral("1x"))) << bar.toStdString();
+    const int left = windowLeft(image);
+    // The play button's circle in full ink: it can be pressed.
+    const QColor play = image.pixelColor(left + 258, 736);
+    EXPECT_LE(distance(play, velmora::Palette::text.resolve(velmora::ColorScheme::light)), 40) << play.name().toStdString();
+    // Over the audio bar the picture on black, not the page's paper.
+    const QColor picture = image.pixelColor(left + 700, 640);
+    EXPECT_GT(distance(picture, velmora::Palette::paper.resolve(velmora::ColorScheme::light)), 60) << picture.name().toStdString();
+}
+
+} // namespace
