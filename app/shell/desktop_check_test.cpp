@@ -270,6 +270,11 @@ protected:
             const std::optional<QColor> ground = nearest(colours, QColor(commonest), 9);
             if (!ground)
                 continue;
+            // With the palette open only its panel is meant to be read: the
+            // page under the scrim recedes on purpose, and dimmed night paper
+            // can come close to the sidebar's colour.
+            if (paletteOpen && *ground != velmora::Palette::card.resolve(scheme))
+                continue;
             const double lightness = velmora::Contrast::luminance(*ground);
             QColor ink = *ground;
             double farthest = 0;
@@ -385,6 +390,8 @@ protected:
     // Labels of disabled controls on the screens a test shows: what cannot
     // be used need not stand out.
     QStringList inactive;
+    // The command palette is open over the page on the screens a test shows.
+    bool paletteOpen = false;
     QTemporaryDir home;
     QString display;
     QProcess xvfb;
@@ -451,8 +458,10 @@ TEST_F(DesktopCheck, DemoShowsTheSidebarOfTheSampleStudy)
 TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
 {
     QImage image;
+    paletteOpen = true;
     const QString text =
         launch(QStringLiteral("demo-palette"), {QStringLiteral("--demo"), QStringLiteral("--palette")}, &image);
+    paletteOpen = false;
     expectReads(text, {"All 4 interviews", "Go to the Inbox", "Answered on this computer", "Household money"});
     const int left = windowLeft(image);
     const QColor sidebar = image.pixelColor(left + 110, screen.height() / 2 + 250);
@@ -534,8 +543,10 @@ TEST_F(DesktopCheck, NewStudyPageAndPaletteAtNight)
     QString text = launch(QStringLiteral("stage-import-night"),
                           {QStringLiteral("--stage=import"), QStringLiteral("--shot"), QStringLiteral("--night")}, &image);
     expectReads(text, {"Four interviews", "Your first themes", "What did you want to find out?", "62%"});
+    paletteOpen = true;
     text = launch(QStringLiteral("demo-palette-night"),
                   {QStringLiteral("--demo"), QStringLiteral("--palette"), QStringLiteral("--night")}, &image);
+    paletteOpen = false;
     expectReads(text, {"Household money", "4 interviews"});
     // Light text on the panel's dark card reads best alone.
     expectReads(readOn(image, velmora::Palette::card.resolve(velmora::ColorScheme::dark)),
