@@ -6,6 +6,7 @@
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
 #include "app/reader/reading_view.h"
+#include "app/report/report_view.h"
 #include "app/window/study_window_view.h"
 #include "app/window/study_sheets.h"
 
@@ -91,6 +92,7 @@ int VelmoraApp::run(int argc, char **argv)
     StudyWindowView::readerPage = [](StudyModel &model, const QUuid &interview) -> QWidget * {
         return new ReadingView(model, interview);
     };
+    StudyWindowView::reportPage = [](StudyModel &model) -> QWidget * { return new ReportView(model); };
     StudySheets::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
