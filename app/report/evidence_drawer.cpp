@@ -107,6 +107,7 @@ EvidenceDrawer::EvidenceDrawer(StudyModel &model, QWidget *parent) : QWidget(par
     m_cardColumn->setSpacing(8);
     m_cardColumn->addStretch();
     scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     connect(&model, &StudyModel::fileChanged, this, &EvidenceDrawer::refresh);

@@ -45,11 +45,12 @@ MethodsRecordSheet::MethodsRecordSheet(StudyModel &model, std::function<void()> 
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_record = new QVBoxLayout(m_content);
     m_record->setContentsMargins(0, 0, 0, 0);
     m_record->setSpacing(16);
     scroll->setWidget(m_content);
+    // setWidget gives it the window's ground, which a dark sheet must not show.
+    m_content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll);
 
