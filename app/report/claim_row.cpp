@@ -56,6 +56,8 @@ ClaimRow::ClaimRow(StudyModel &model, const QUuid &finding, const QUuid &claim, 
     m_note = new InkLabel(QString(), Typeface::system(12), Color::needsYou, this);
     m_note->setWordWrap(true);
     m_note->setContentsMargins(10, 6, 10, 6);
+    m_note->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
+                              .arg(Color::needsYouGround().name(QColor::HexArgb)));
     rows->addWidget(m_field);
     rows->addWidget(m_sentence);
     rows->addWidget(m_note);
@@ -99,7 +101,16 @@ void ClaimRow::show(const Claim &claim, const std::optional<ClaimStatus> &status
     }
     m_field->setVisible(field);
     m_sentence->setVisible(!field);
-    if (!field) {
+    // The sentence is laid out again only when what it shows changed.
+    QStringList chips;
+    for (const QUuid &id : claim.citations) {
+        if (const std::optional<InterviewExcerpt> found = m_model.locate(id))
+            chips << StudyModel::citation(found->excerpt, found->interview);
+    }
+    if (!field && (claim.text != m_filledText || chips != m_chips || !m_filled)) {
+        m_filled = true;
+        m_filledText = claim.text;
+        m_chips = chips;
         fillText(*m_sentence->document(), m_model, claim, claimFace());
         m_sentence->document()->setTextWidth(m_sentence->viewport()->width() > 0 ? m_sentence->viewport()->width()
                                                                                   : 600);
@@ -114,8 +125,6 @@ void ClaimRow::show(const Claim &claim, const std::optional<ClaimStatus> &status
     const QString note = status ? ReportRules::problem(*status) : QString();
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    m_note->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
-                              .arg(Color::needsYouGround().name(QColor::HexArgb)));
     m_shown = claim;
 }
 

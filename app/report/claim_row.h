@@ -66,6 +66,9 @@ private:
     QTextBrowser *m_sentence;
     QLabel *m_note;
     Claim m_shown;
+    QStringList m_chips;
+    QString m_filledText;
+    bool m_filled = false;
     bool m_madeField = false;
 };
 

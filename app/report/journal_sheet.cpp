@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,13 @@ JournalSheet::JournalSheet(StudyModel &model, std::function<void()> done, QWidge
                            Color::muted, this);
     column->addWidget(m_empty);
     m_entries = new CappedScrollArea(320, this);
+    connect(m_entries->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const qsizetype count = m_model && m_model->file().journal ? m_model->file().journal->size() : 0;
+        if (value + 200 >= m_entries->verticalScrollBar()->maximum() && m_limit < count) {
+            m_limit += batch;
+            rebuild();
+        }
+    });
     column->addWidget(m_entries);
 
     auto *entry = new QWidget(this);
@@ -97,7 +105,10 @@ void JournalSheet::rebuild()
     auto *cards = new QVBoxLayout(m_list);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(14);
-    for (const Memo &memo : journal) {
+    // Cards are made as the list is scrolled to them, a batch at a time.
+    const qsizetype shown = std::min(journal.size(), m_limit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Memo &memo = journal[i];
         auto *card = new RoundedGround(10, Color::paper, m_list);
         auto *rows = new QVBoxLayout(card);
         rows->setContentsMargins(12, 12, 12, 12);

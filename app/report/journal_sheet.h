@@ -46,7 +46,11 @@ private:
     void rebuild();
     void updateAdd();
 
+    static constexpr qsizetype batch = 30;
+
     QPointer<StudyModel> m_model;
+    // How many entries have cards so far.
+    qsizetype m_limit = batch;
     std::function<void()> m_done;
     std::optional<QUuid> m_cite;
     std::optional<QUuid> m_editing;

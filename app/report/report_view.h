@@ -49,6 +49,8 @@ public:
     // The one handler of every link on the page and in the drawer.
     void follow(const QUrl &link);
     void runCheck();
+    // Opens the claim's field, as "Edit Claim" does.
+    void editClaim(const QUuid &claim) { setEditingClaim(claim); }
 
     std::optional<QUuid> editingClaim() const { return m_editingClaim; }
     std::optional<QUuid> editingHeading() const { return m_editingHeading; }
