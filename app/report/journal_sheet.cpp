@@ -8,6 +8,7 @@
 #include "app/report/cited_chips.h"
 #include "app/report/report_rules.h"
 #include "app/report/report_tr.h"
+#include "app/report/sheet_drafts.h"
 #include "app/study/study_model.h"
 #include "app/window/capped_scroll_area.h"
 #include "app/window/growing_text_field.h"
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+
+static const QString draftKey = QStringLiteral("journal");
 
 JournalSheet::JournalSheet(StudyModel &model, std::function<void()> done, QWidget *parent)
     : QWidget(parent), m_model(&model), m_done(std::move(done)), m_cite(model.selectedExcerpt())
@@ -65,7 +68,11 @@ JournalSheet::JournalSheet(StudyModel &model, std::function<void()> done, QWidge
     column->addWidget(entry);
 
     auto *doneButton = SheetParts::quietButton(ReportTr::tr("Done"));
-    connect(doneButton, &QPushButton::clicked, this, [this] { m_done(); });
+    connect(doneButton, &QPushButton::clicked, this, [this] {
+        if (m_model)
+            SheetDrafts::drop(*m_model, draftKey);
+        m_done();
+    });
     m_add = SheetParts::clickOnlyButton(ReportTr::tr("Add Entry"));
     m_add->setToolTip(ReportTr::tr("Adds the entry with today's date (Ctrl+↩)"));
     connect(m_add, &QPushButton::clicked, this, &JournalSheet::addEntry);
@@ -77,7 +84,12 @@ JournalSheet::JournalSheet(StudyModel &model, std::function<void()> done, QWidge
     }
     column->addWidget(SheetParts::buttonRow({}, {doneButton, m_add}));
 
+    m_draft->setText(SheetDrafts::take(model, draftKey));
     connect(m_draft, &QTextEdit::textChanged, this, &JournalSheet::updateAdd);
+    connect(&model, &StudyModel::sheetChanged, this, [this] {
+        if (m_model && SheetDrafts::closedFromOutside(*m_model, *this) && !m_draft->text().isEmpty())
+            SheetDrafts::keep(*m_model, draftKey, m_draft->text());
+    });
     connect(&model, &StudyModel::fileChanged, this, &JournalSheet::rebuild);
     rebuild();
     updateAdd();
@@ -166,6 +178,7 @@ void JournalSheet::addEntry()
         citations << *m_cite;
     m_draft->clear();
     m_cite.reset();
+    SheetDrafts::drop(*m_model, draftKey);
     m_model->addJournalEntry(text, citations);
     m_toggle->refresh();
 }

@@ -1,6 +1,7 @@
 #include "app/report/journal_sheet.h"
 
 #include "app/report/cite_toggle.h"
+#include "app/report/cited_chips.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/window/capped_scroll_area.h"
 #include "app/window/growing_text_field.h"
@@ -121,6 +122,31 @@ TEST_F(JournalSheetTest, EditSaveAndRemoveAreEachOneStep)
 
     QTest::mouseClick(button("Done"), Qt::LeftButton);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(JournalSheetTest, AChipThatClosesTheSheetKeepsTheUnsavedEntry)
+{
+    open();
+    model->addJournalEntry("Cites", {id(3)});
+    model->setSheet(StudySheet::plain(StudySheet::Kind::journal));
+    show();
+    sheet->draftField()->setText("Half a thought");
+    CitedChips::open(*model, id(3));
+    EXPECT_EQ(model->place(), Place::sessions);
+    model->setSheet(StudySheet::plain(StudySheet::Kind::journal));
+    show();
+    EXPECT_EQ(sheet->draftField()->text(), "Half a thought");
+    QTest::mouseClick(button("Done"), Qt::LeftButton);
+    show();
+    EXPECT_EQ(sheet->draftField()->text(), "") << "Done lets it go";
+
+    sheet->draftField()->setText("Kept, then added");
+    CitedChips::open(*model, id(3));
+    model->setSheet(StudySheet::plain(StudySheet::Kind::journal));
+    show().addEntry();
+    EXPECT_EQ(journal().last().text, "Kept, then added");
+    show();
+    EXPECT_EQ(sheet->draftField()->text(), "");
 }
 
 } // namespace

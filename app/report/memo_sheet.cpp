@@ -2,6 +2,7 @@
 
 #include "app/report/cited_chips.h"
 #include "app/report/report_tr.h"
+#include "app/report/sheet_drafts.h"
 #include "app/study/study_model.h"
 #include "app/window/growing_text_field.h"
 #include "app/window/sheet_parts.h"
@@ -34,7 +35,12 @@ MemoSheet::MemoSheet(StudyModel &model, Target target, std::function<void()> don
     column->addWidget(new SheetTitle(
         title(), ReportTr::tr("Your thinking about it, for you and your write-up. Ask never answers from memos."), this));
     m_text = new GrowingTextField(5, 14, ReportTr::tr("What you make of it"), this);
-    m_text->setText(memo ? memo->text : QString());
+    const QString kept = SheetDrafts::take(model, draftKey());
+    m_text->setText(!kept.isEmpty() ? kept : memo ? memo->text : QString());
+    connect(&model, &StudyModel::sheetChanged, this, [this] {
+        if (m_model && SheetDrafts::closedFromOutside(*m_model, *this))
+            SheetDrafts::keep(*m_model, draftKey(), m_text->text());
+    });
     m_text->setAccessibleName(title());
     column->addWidget(m_text);
     m_chips = new CitedChips(model, m_citations, [this](const QUuid &id) {
@@ -50,7 +56,11 @@ MemoSheet::MemoSheet(StudyModel &model, Target target, std::function<void()> don
     connect(m_save, &QPushButton::clicked, this, &MemoSheet::save);
     auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(saveKey, &QShortcut::activated, this, &MemoSheet::save);
-    column->addWidget(SheetParts::buttonRow({}, {SheetParts::cancelButton([this] { m_done(); }), m_save}));
+    column->addWidget(SheetParts::buttonRow({}, {SheetParts::cancelButton([this] {
+        if (m_model)
+            SheetDrafts::drop(*m_model, draftKey());
+        m_done();
+    }), m_save}));
 
     connect(&model, &StudyModel::fileChanged, this, &MemoSheet::refresh);
     connect(&model, &StudyModel::selectedExcerptChanged, this, &MemoSheet::refresh);
@@ -89,9 +99,17 @@ void MemoSheet::citeSelected()
     refresh();
 }
 
+QString MemoSheet::draftKey() const
+{
+    return m_target.kind == Target::Kind::theme
+               ? QStringLiteral("memo:theme:") + m_target.theme
+               : QStringLiteral("memo:interview:") + m_target.interview.toString(QUuid::WithoutBraces);
+}
+
 void MemoSheet::save()
 {
     if (m_model) {
+        SheetDrafts::drop(*m_model, draftKey());
         if (m_target.kind == Target::Kind::theme)
             m_model->setMemo(m_target.theme, m_text->text(), m_citations);
         else

@@ -41,6 +41,8 @@ public:
 
 private:
     void refresh();
+    // Where unsaved text waits when a chip closes the sheet.
+    QString draftKey() const;
 
     QPointer<StudyModel> m_model;
     Target m_target;
