@@ -112,9 +112,7 @@ void ClaimRow::show(const Claim &claim, const std::optional<ClaimStatus> &status
         m_filledText = claim.text;
         m_chips = chips;
         fillText(*m_sentence->document(), m_model, claim, claimFace());
-        m_sentence->document()->setTextWidth(m_sentence->viewport()->width() > 0 ? m_sentence->viewport()->width()
-                                                                                  : 600);
-        m_sentence->setFixedHeight(static_cast<int>(m_sentence->document()->size().height()) + 4);
+        fitSentence();
     }
     // An empty claim's field comes into view once, when made.
     if (claim.text.isEmpty() && !m_madeField) {
@@ -126,6 +124,22 @@ void ClaimRow::show(const Claim &claim, const std::optional<ClaimStatus> &status
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     m_shown = claim;
+}
+
+void ClaimRow::fitSentence()
+{
+    const int width = m_sentence->viewport()->width() > 0 ? m_sentence->viewport()->width() : 600;
+    m_fittedWidth = width;
+    m_sentence->document()->setTextWidth(width);
+    m_sentence->setFixedHeight(static_cast<int>(m_sentence->document()->size().height()) + 4);
+}
+
+void ClaimRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The sentence takes the height its lines need at the new width.
+    if (m_sentence->isVisibleTo(this) && m_sentence->viewport()->width() != m_fittedWidth)
+        fitSentence();
 }
 
 void ClaimRow::dragEnterEvent(QDragEnterEvent *event)

@@ -51,6 +51,7 @@ public:
     QLabel *note() const { return m_note; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -58,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitSentence();
+
     StudyModel &m_model;
     QUuid m_finding;
     QUuid m_claim;
@@ -69,6 +72,7 @@ private:
     QStringList m_chips;
     QString m_filledText;
     bool m_filled = false;
+    int m_fittedWidth = 0;
     bool m_madeField = false;
 };
 
