@@ -455,6 +455,20 @@ TEST_F(DesktopCheck, DemoShowsTheSidebarOfTheSampleStudy)
         << ground.name().toStdString();
 }
 
+TEST_F(DesktopCheck, ReportPlaceShowsTheFindingsAndTheEvidence)
+{
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night ? "night" : "light");
+        QStringList arguments{QStringLiteral("--demo"), QStringLiteral("--place=report")};
+        if (night)
+            arguments << QStringLiteral("--night");
+        QImage image;
+        const QString text = launch(night ? QStringLiteral("demo-report-night") : QStringLiteral("demo-report"),
+                                    arguments, &image);
+        expectReads(text, {"FINDINGS", "Evidence", "Check every claim"});
+    }
+}
+
 TEST_F(DesktopCheck, PaletteDimsTheMainAreaAndLeavesTheSidebar)
 {
     QImage image;
@@ -999,6 +1013,10 @@ TEST_F(DesktopSheets, EverySheetOfTheSampleShowsItsTitle)
         {"export", {"Export", "The report", "The whole study"}},
         {"speakers", {"Who is who?", "Interviewer"}},
         {"role", {"Describe P1", "such as their job"}},
+        {"journal", {"Journal", "Add Entry"}},
+        {"methods", {"The methods record", "Export Markdown"}},
+        {"terms", {"Names and terms", "Numbers"}},
+        {"memo", {"Memo on P1", "answers from memos"}},
     };
     for (const Case &c : cases) {
         for (const bool night : {false, true}) {

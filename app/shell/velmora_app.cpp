@@ -8,6 +8,7 @@
 #include "app/inbox_codebook/inbox_view.h"
 #include "app/model_choice/where_themes_run.h"
 #include "app/reader/reading_view.h"
+#include "app/report/report_view.h"
 #include "app/window/study_window_view.h"
 #include "app/window/study_sheets.h"
 
@@ -94,6 +95,7 @@ int VelmoraApp::run(int argc, char **argv)
         return new ReadingView(model, interview);
     };
     StudyWindowView::inboxPage = [](StudyModel &model) { return new InboxView(model); };
+    StudyWindowView::reportPage = [](StudyModel &model) -> QWidget * { return new ReportView(model); };
     StudySheets::install();
     WhereThemesRun::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());

@@ -1,7 +1,7 @@
 #include "app/window/export_sheet.h"
 
 #include "app/window/export_file.h"
-#include "app/window/save_location_chooser.h"
+#include "app/window/testing/fake_save_location_chooser.h"
 #include "app/window/setting_switch.h"
 #include "app/window/testing/sheet_fixture.h"
 #include "core/exports/testing/external_tool.h"
@@ -30,21 +30,7 @@ namespace {
 
 using namespace testing_support;
 
-// Hands back a chosen path, or cancels, and remembers what it was offered.
-class FakeChooser : public SaveLocationChooser {
-public:
-    void choose(QWidget *, const QString &proposed, const QString &nameFilter,
-                std::function<void(const QString &)> chosen) override
-    {
-        offered << proposed;
-        filters << nameFilter;
-        if (!answer.isEmpty())
-            chosen(answer);
-    }
-    QString answer;
-    QStringList offered;
-    QStringList filters;
-};
+using FakeChooser = testing_support::FakeSaveLocationChooser;
 
 const QString name = QStringLiteral("Maria Lopez");
 

@@ -1,5 +1,9 @@
 #include "app/window/study_sheets.h"
 
+#include "app/report/journal_sheet.h"
+#include "app/report/memo_sheet.h"
+#include "app/report/methods_record_sheet.h"
+#include "app/report/names_and_terms_sheet.h"
 #include "app/window/bin_sheet.h"
 #include "app/window/export_sheet.h"
 #include "app/window/find_in_study_sheet.h"
@@ -44,6 +48,20 @@ void StudySheets::install()
                                [](StudyModel &model, const Arguments &a, Done done) {
                                    return new RemoveInterviewSheet(model, a.interviewID.value_or(QUuid()),
                                                                    std::move(done));
+                               });
+    StudySheetView::addBuilder(QStringLiteral("JournalSheet"), [](StudyModel &model, const Arguments &, Done done) {
+        return new JournalSheet(model, std::move(done));
+    });
+    StudySheetView::addBuilder(QStringLiteral("MemoSheet"), [](StudyModel &model, const Arguments &a, Done done) {
+        return new MemoSheet(model, a.target.value_or(StudySheetView::MemoTarget()), std::move(done));
+    });
+    StudySheetView::addBuilder(QStringLiteral("MethodsRecordSheet"),
+                               [](StudyModel &model, const Arguments &, Done done) {
+                                   return new MethodsRecordSheet(model, std::move(done));
+                               });
+    StudySheetView::addBuilder(QStringLiteral("NamesAndTermsSheet"),
+                               [](StudyModel &model, const Arguments &, Done done) {
+                                   return new NamesAndTermsSheet(model, std::move(done));
                                });
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+class QLabel;
+
+namespace velmora {
+
+class StudyModel;
+
+// One passage in the evidence drawer: its first two sentences, who said it
+// and when, and whether the report cites it. Dragged, it carries the
+// passage's id as text.
+class EvidenceCard : public QWidget {
+    Q_OBJECT
+
+public:
+    EvidenceCard(StudyModel &model, const QUuid &passage, QWidget *parent = nullptr);
+
+    // Reads the passage again.
+    void refresh();
+    const QUuid &passage() const { return m_passage; }
+    // The drag's one text: the id upper case.
+    QString dragText() const;
+
+    QString quote() const;
+    QString title() const;
+    QString time() const;
+    QString mark() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QPointer<StudyModel> m_model;
+    QUuid m_passage;
+    QLabel *m_quote;
+    QLabel *m_title;
+    QLabel *m_time;
+    QLabel *m_mark;
+    QPoint m_pressed;
+};
+
+} // namespace velmora
