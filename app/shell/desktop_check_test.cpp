@@ -354,3 +354,22 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
 }
 
 } // namespace
+
+namespace {
+
+// A selected passage that still waits shows its card in the margin beside
+// it, by day and at night.
+TEST_F(DesktopCheck, ASelectedPassageShowsItsCardBesideIt)
+{
+    for (const char *name : {"reader-card", "reader-card-night"}) {
+        SCOPED_TRACE(name);
+        QStringList options{QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--select")};
+        if (QLatin1String(name).endsWith(QLatin1String("night")))
+            options.append(QStringLiteral("--night"));
+        QImage image;
+        const QString text = launch(QString::fromLatin1(name), options, &image);
+        expectReads(text, {"SUGGESTED"});
+    }
+}
+
+} // namespace
