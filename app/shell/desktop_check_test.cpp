@@ -347,7 +347,10 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         const QString text = launch(QString::fromLatin1(c.name),
                                     QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
         expectReads(text, c.reads);
-        // The page's paper right of the text column, under the last label.
+        // The page's paper right of the text column, under the last label;
+        // a selected passage's card stands there instead.
+        if (c.options.contains(QStringLiteral("--select")))
+            continue;
         const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 250);
         EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
     }
