@@ -315,6 +315,7 @@ TEST_F(TranscriptSelectionTest, TheCodingBarFilesTheWordsUnderThem)
     EXPECT_TRUE(filed->excerpt.quote.startsWith(QStringLiteral("I slept in the car")));
     EXPECT_FALSE(model->pendingSelection());
     EXPECT_FALSE(text().codingBar());
+    EXPECT_TRUE(!first || !first->isVisible()) << "the bar leaves the page at once";
     EXPECT_FALSE(text().marginCard()) << "a kept passage has no card";
 
     // Undo takes the passage away; the words do not wait again.

@@ -184,8 +184,12 @@ void TranscriptTextView::host(QPointer<QWidget> &slot, QWidget *view)
 {
     if (slot == view)
         return;
-    if (slot)
+    // The view goes from the page at once; it is deleted once its own
+    // event, perhaps the click that let it go, is over.
+    if (slot) {
+        slot->hide();
         slot->deleteLater();
+    }
     slot = view;
     if (view) {
         view->setParent(viewport());
