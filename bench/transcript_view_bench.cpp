@@ -3,72 +3,16 @@
 // keystroke (j, and a digit filing with its update and repaint), and one
 // playback tick's update and repaint.
 #include "app/design/typeface.h"
-#include "app/reader/media_backend.h"
-#include "app/reader/playback.h"
-#include "app/reader/transcript_coordinator.h"
-#include "app/reader/transcript_text_view.h"
-#include "app/reader/transcript_view.h"
-#include "app/study/study_model.h"
-#include "bench/stopped_clock.h"
-#include "bench/two_hour_interview.h"
-#include "core/study/bookmark.h"
+#include "bench/open_reader.h"
 
-#include <QApplication>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QKeyEvent>
-#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
-
-void press(QWidget *widget, Qt::Key key, const QString &text)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &up);
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
-
-// Paints the page on screen now, as a repaint would once exposed.
-void paint(TranscriptTextView &text)
-{
-    const QPixmap painted = text.viewport()->grab();
-    benchmark::DoNotOptimize(painted.cacheKey());
-}
-
-// The interview open in its reader, shown and laid out.
-struct OpenReader {
-    QTemporaryDir dir;
-    QUndoStack stack;
-    StudyModel model{bench::twoHours(dir.filePath(QStringLiteral("recording.m4a"))), dir.filePath(QStringLiteral("study.json")),
-                     std::make_shared<bench::StoppedClock>()};
-    Playback playback{std::make_unique<bench::SilentBackend>()};
-    std::unique_ptr<TranscriptView> view;
-    QUuid interview = model.file().interviews.first().id;
-
-    OpenReader()
-    {
-        QFile(dir.filePath(QStringLiteral("recording.m4a"))).open(QIODevice::WriteOnly);
-        model.setUndoManager(&stack);
-        playback.load(model.file().interviews.first());
-        view = std::make_unique<TranscriptView>(model, interview, playback);
-        view->resize(1100, 800);
-        view->show();
-        settle();
-        paint(*view->text());
-    }
-    TranscriptTextView &text() const { return *view->text(); }
-};
 
 void BM_LaidOutToFirstPaint(benchmark::State &state)
 {

@@ -43,6 +43,11 @@ void TranscriptCoordinator::attach(TranscriptTextView *text)
             self->editTurnAt(position);
     };
     connect(text, &TranscriptTextView::resized, this, &TranscriptCoordinator::resized);
+    connect(text, &TranscriptTextView::selectionChanged, this, &TranscriptCoordinator::selectionChanged);
+    editTurn = [self](qsizetype position) {
+        if (self)
+            self->openEditor(position);
+    };
 }
 
 std::optional<QUuid> TranscriptCoordinator::selected() const
@@ -69,7 +74,7 @@ void TranscriptCoordinator::update(const InterviewRecord &interview)
             m_text->setScale(m_scale);
             m_text->fit(m_text->columns().lastWidth);
         }
-        m_editingTurn.reset();
+        endEditing();
         build(*interview.transcript, interview);
         m_builtFor = std::move(now);
         m_text->fit(m_text->visibleWidth() > 0 ? m_text->visibleWidth() : fitWidth);
@@ -79,6 +84,9 @@ void TranscriptCoordinator::update(const InterviewRecord &interview)
     follow();
     showPendingFind(interview);
     scrollToSelected();
+    updateCard();
+    updateCodingBar();
+    announceSelection();
 }
 
 void TranscriptCoordinator::tick()
@@ -361,8 +369,13 @@ void TranscriptCoordinator::nextWorthAListen()
 
 void TranscriptCoordinator::clearSelection()
 {
-    if (m_text)
+    // The collapse is the coordinator's own: the selection handler would
+    // drop or select passages on the way.
+    if (m_text) {
+        m_collapsing = true;
         m_text->collapseSelectionToStart();
+        m_collapsing = false;
+    }
     if (m_model)
         m_model->setPendingSelection(std::nullopt);
 }

@@ -80,10 +80,24 @@ public:
     // The codebook's first nine themes by weight, numbered from 1.
     QList<NumberedTheme> numberedThemes() const;
 
-    // Opens the inline correction of the turn holding a position; unset
-    // until turns can be corrected in place. Double clicks and Return on
-    // nothing reach it.
+    // Opens the inline correction of the turn holding a position. Double
+    // clicks, Return on nothing and the study's editTurnAtCaret reach it.
     std::function<void(qsizetype)> editTurn;
+    // Opens the correction of the turn at a position, unless one is open.
+    void openEditor(qsizetype position);
+    // Closes an open correction without keeping or dropping it itself: the
+    // editor's own ending runs when it loses the focus.
+    void endEditing();
+
+    // The text view's selection changed: words become the pending
+    // selection, a caret in a passage selects it.
+    void selectionChanged();
+    // Says a newly selected passage to assistive technology.
+    void announceSelection();
+    // Shows, makes anew or removes the margin card and the coding bar.
+    void updateCard();
+    void updateCodingBar();
+    const std::optional<QString> &cardKey() const { return m_cardKey; }
 
     const std::optional<Built> &builtFor() const { return m_builtFor; }
     const QHash<qint64, TextRange> &turnRanges() const { return m_turnRanges; }
@@ -114,6 +128,10 @@ private:
     std::optional<qint64> m_editingTurn;
     std::optional<InterviewRecord> m_interview;
     std::optional<QUuid> m_lastScrolledTo;
+    std::optional<QUuid> m_lastAnnounced;
+    std::optional<QString> m_cardKey;
+    // Set while the coordinator collapses the selection itself.
+    bool m_collapsing = false;
 };
 
 } // namespace velmora

@@ -69,7 +69,9 @@ bool TranscriptCoordinator::key(QKeyEvent *event)
         if (n > themes.size())
             return false;
         const Theme &theme = themes[n - 1].theme;
-        if (const std::optional<PendingSelection> pending = model.pendingSelection()) {
+        // A pending selection of another interview is not on this page.
+        const std::optional<PendingSelection> pending = model.pendingSelection();
+        if (pending && m_interview && pending->interview == m_interview->id) {
             const QUuid filed =
                 model.keepSelection(pending->interview, pending->turn, pending->quote, pending->at, pending->endTurn, theme.id);
             model.setSelectedExcerpt(filed);

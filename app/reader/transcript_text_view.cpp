@@ -184,8 +184,12 @@ void TranscriptTextView::host(QPointer<QWidget> &slot, QWidget *view)
 {
     if (slot == view)
         return;
-    if (slot)
+    // The view goes from the page at once; it is deleted once its own
+    // event, perhaps the click that let it go, is over.
+    if (slot) {
+        slot->hide();
         slot->deleteLater();
+    }
     slot = view;
     if (view) {
         view->setParent(viewport());
@@ -216,7 +220,13 @@ void TranscriptTextView::placeHosted()
         if (view && frame)
             view->setGeometry(frame->translated(0, -y).toRect());
     };
-    place(m_marginCard, m_margin.card);
+    // The card keeps its own width, centred in the room the margin gives.
+    if (m_marginCard && m_margin.card) {
+        QRectF frame = *m_margin.card;
+        const double width = std::min(frame.width(), double(m_marginCard->sizeHint().width()));
+        frame = QRectF(frame.x() + (frame.width() - width) / 2, frame.y(), width, frame.height());
+        place(m_marginCard, frame);
+    }
     place(m_turnEditor, m_margin.editor);
     place(m_codingBar, m_margin.bar);
 }

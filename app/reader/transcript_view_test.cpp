@@ -9,6 +9,7 @@
 #include "app/reader/playback.h"
 #include "app/reader/testing/fake_media_backend.h"
 #include "app/reader/testing/reader_study.h"
+#include "app/reader/testing/transcript_view_fixture.h"
 #include "app/reader/transcript_coordinator.h"
 #include "app/reader/transcript_find_bar.h"
 #include "app/reader/transcript_text_view.h"
@@ -28,49 +29,6 @@ namespace velmora {
 namespace {
 
 using namespace testing_support;
-
-class TranscriptViewTest : public StudyModelTest {
-protected:
-    static void SetUpTestSuite() { Typeface::registerFaces(); }
-
-    TranscriptView &show(const StudyFile &study = readerStudy(), const QUuid &interview = id(100))
-    {
-        open(study);
-        auto fake = std::make_unique<FakeMediaBackend>();
-        backend = fake.get();
-        playback = std::make_unique<Playback>(std::move(fake));
-        if (const auto shown = model->interview(interview))
-            playback->load(*shown);
-        view = std::make_unique<TranscriptView>(*model, interview, *playback);
-        view->resize(1200, 700);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->text()->setFocus();
-        QCoreApplication::processEvents();
-        return *view;
-    }
-    void TearDown() override
-    {
-        view.reset();
-        playback.reset();
-        TextSize::shared().setScale(1);
-        StudyModelTest::TearDown();
-    }
-    TranscriptTextView &text() const { return *view->text(); }
-    TranscriptCoordinator &coordinator() const { return *view->coordinator(); }
-    // The flat range of words in a turn of P1.
-    TextRange in(qint64 turn, const QString &words) const
-    {
-        const TextRange range = coordinator().turnRanges().value(turn);
-        const qsizetype at = text().string().indexOf(words, range.start);
-        return {at, at + words.size()};
-    }
-    QString undoText() const { return stack.undoText(); }
-
-    FakeMediaBackend *backend = nullptr;
-    std::unique_ptr<Playback> playback;
-    std::unique_ptr<TranscriptView> view;
-};
 
 TEST_F(TranscriptViewTest, BuildsTheTextLabelsAndMarksOfTheInterview)
 {
@@ -215,9 +173,10 @@ TEST_F(TranscriptViewTest, ReturnWithNothingSelectedOpensTheTurnEditorWhenThereI
     show();
     std::optional<qsizetype> edited;
     coordinator().editTurn = [&](qsizetype at) { edited = at; };
-    text().setSelectedRange({12, 12});
+    // A caret in the question, where no passage stands.
+    text().setSelectedRange({4, 4});
     QTest::keyClick(&text(), Qt::Key_Return);
-    EXPECT_EQ(edited, 12);
+    EXPECT_EQ(edited, 4);
     // Not while words wait to be filed.
     edited.reset();
     model->setPendingSelection(PendingSelection{id(100), 2, QStringLiteral("slept"), 2, std::nullopt});
@@ -228,10 +187,6 @@ TEST_F(TranscriptViewTest, ReturnWithNothingSelectedOpensTheTurnEditorWhenThereI
 TEST_F(TranscriptViewTest, ClicksSelectPassagesAndSeekDragsSelectWords)
 {
     show();
-    const auto pointIn = [&](TextRange range) {
-        const QRectF r = text().rects(range).first();
-        return (r.center() - QPointF(0, text().verticalScrollBar()->value())).toPoint();
-    };
     QTest::mouseClick(text().viewport(), Qt::LeftButton, {}, pointIn(in(2, QStringLiteral("the car"))));
     EXPECT_EQ(model->selectedExcerpt(), id(1));
     EXPECT_DOUBLE_EQ(backend->seeks.last(), 125);
@@ -241,17 +196,14 @@ TEST_F(TranscriptViewTest, ClicksSelectPassagesAndSeekDragsSelectWords)
     QTest::mouseClick(text().viewport(), Qt::LeftButton, {}, margin);
     EXPECT_EQ(model->selectedExcerpt(), std::nullopt);
 
-    // A drag leaves words selected and reports no passage.
+    // A drag leaves words selected and reports no passage: the words wait
+    // to be filed instead of the passage selected before.
     model->setSelectedExcerpt(id(2));
-    const QPoint from = pointIn(in(2, QStringLiteral("I")));
-    const QPoint to = pointIn(in(2, QStringLiteral("mostly")));
-    QTest::mousePress(text().viewport(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), text().viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(text().viewport(), &move);
-    QTest::mouseRelease(text().viewport(), Qt::LeftButton, {}, to);
+    drag(in(2, QStringLiteral("I")), in(2, QStringLiteral("mostly")));
     EXPECT_GT(text().selectedRange().length(), 10);
-    EXPECT_EQ(model->selectedExcerpt(), id(2));
+    EXPECT_EQ(model->selectedExcerpt(), std::nullopt);
+    ASSERT_TRUE(model->pendingSelection());
+    EXPECT_EQ(model->pendingSelection()->quote, QStringLiteral("I slept in the car, mostly"));
     // Shift-click extends it.
     QTest::mouseClick(text().viewport(), Qt::LeftButton, Qt::ShiftModifier, pointIn(in(4, QStringLiteral("car"))));
     EXPECT_GT(text().selectedRange().end, coordinator().turnRanges().value(4).start);
@@ -381,9 +333,6 @@ TEST_F(TranscriptViewTest, TheUpdateStepPointsTheHooksAtTheLiveView)
     show();
     EXPECT_EQ(model->transcriptText.data(), &text());
     EXPECT_TRUE(model->nextWorthAListen);
-    EXPECT_FALSE(model->editTurnAtCaret) << "no turn editor yet";
-    coordinator().editTurn = [](qsizetype) {};
-    view->updateStep();
     EXPECT_TRUE(model->editTurnAtCaret);
     view.reset();
     EXPECT_EQ(model->transcriptText.data(), nullptr);
@@ -517,7 +466,8 @@ TEST_F(TranscriptViewTest, HostedViewsStandBesideTheTextAndThePageReachesThem)
     const auto label = std::find_if(text().placedLabels().cbegin(), text().placedLabels().cend(),
                                     [](const PlacedLabel &p) { return p.mark.excerptID == id(1); });
     ASSERT_NE(label, text().placedLabels().cend());
-    EXPECT_EQ(first->geometry(), QRectF(text().columns().marginX - 12, label->y - 12, 290, 120).toRect());
+    // The card keeps its own width, centred in the room beside the label.
+    EXPECT_EQ(first->geometry(), QRectF(text().columns().marginX - 12 + 45, label->y - 12, 200, 120).toRect());
     EXPECT_EQ(first->parentWidget(), text().viewport());
     text().setMarginCard(new Sized({200, 80}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

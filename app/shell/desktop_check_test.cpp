@@ -924,7 +924,10 @@ TEST_F(DesktopCheck, TheReaderShowsTheFirstTranscriptWithItsLabels)
         const QString text = launch(QString::fromLatin1(c.name),
                                     QStringList{QStringLiteral("--demo"), QStringLiteral("--interview=P1")} + c.options, &image);
         expectReads(text, c.reads);
-        // The page's paper right of the text column, above the audio bar.
+        // The page's paper right of the text column, above the audio bar;
+        // a selected passage's card stands there instead.
+        if (c.options.contains(QStringLiteral("--select")))
+            continue;
         const QColor ground = image.pixelColor(windowLeft(image) + 250 + 900, screen.height() / 2 + 60);
         EXPECT_LE(distance(ground, velmora::Palette::paper.resolve(c.scheme)), 12) << ground.name().toStdString();
     }
@@ -1109,6 +1112,25 @@ TEST_F(DesktopCheck, ARecordedVideoShowsItsPictureAndPlayControls)
     // Over the audio bar the picture on black, not the page's paper.
     const QColor picture = image.pixelColor(left + 700, 640);
     EXPECT_GT(distance(picture, velmora::Palette::paper.resolve(velmora::ColorScheme::light)), 60) << picture.name().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A selected passage that still waits shows its card in the margin beside
+// it, by day and at night.
+TEST_F(DesktopCheck, ASelectedPassageShowsItsCardBesideIt)
+{
+    for (const char *name : {"reader-card", "reader-card-night"}) {
+        SCOPED_TRACE(name);
+        QStringList options{QStringLiteral("--demo"), QStringLiteral("--interview=P1"), QStringLiteral("--select")};
+        if (QLatin1String(name).endsWith(QLatin1String("night")))
+            options.append(QStringLiteral("--night"));
+        QImage image;
+        const QString text = launch(QString::fromLatin1(name), options, &image);
+        expectReads(text, {"SUGGESTED"});
+    }
 }
 
 } // namespace
