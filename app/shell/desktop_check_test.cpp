@@ -218,7 +218,7 @@ protected:
             const QColor over = c.resolve(scheme);
             for (const DynamicColor &ground : {Palette::paper, Palette::card, Palette::sidebar}) {
                 const QColor under = ground.resolve(scheme);
-                const auto mix = [&](int a, int b) { return int(std::lround(a * over.alphaF() + b * (1 - over.alphaF()))); };
+                const auto mix = [&](int a, int b) { return int(std::lround(double(a) * over.alphaF() + double(b) * (1 - over.alphaF()))); };
                 colours.append(QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
                                       mix(over.blue(), under.blue())));
             }

@@ -5,6 +5,7 @@
 #include "app/shell/tray_item.h"
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
+#include "app/inbox_codebook/codebook_view.h"
 #include "app/inbox_codebook/inbox_view.h"
 #include "app/reader/reading_view.h"
 #include "app/window/study_window_view.h"
@@ -93,6 +94,7 @@ int VelmoraApp::run(int argc, char **argv)
         return new ReadingView(model, interview);
     };
     StudyWindowView::inboxPage = [](StudyModel &model) { return new InboxView(model); };
+    StudyWindowView::codebookPage = [](StudyModel &model) { return new CodebookView(model); };
     StudySheets::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
