@@ -46,9 +46,8 @@ std::optional<qint64> seconds(const QList<qint64> &numbers)
 } // namespace
 
 CitationChip::CitationChip(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : QAbstractButton(parent), m_citation(text)
 {
-    setText(text);
     setFont(Typeface::system(10.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(spoken(text));
@@ -79,7 +78,7 @@ QString CitationChip::spoken(const QString &text)
 
 QSize CitationChip::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * sidePadding, height};
+    return {fontMetrics().horizontalAdvance(m_citation) + 2 * sidePadding, height};
 }
 
 void CitationChip::paintEvent(QPaintEvent *)
@@ -92,7 +91,7 @@ void CitationChip::paintEvent(QPaintEvent *)
     painter.fillPath(pill, Color::keptGround());
     painter.setPen(Color::accentInk());
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(rect(), Qt::AlignCenter, m_citation);
 }
 
 } // namespace velmora

@@ -20,10 +20,16 @@ public:
     // separated by spaces, or a time too large to reckon, as written.
     static QString spoken(const QString &text);
 
+    QString citation() const { return m_citation; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Kept apart from the button's text, where an "&" in a person code
+    // would make a shortcut.
+    QString m_citation;
 };
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "app/inbox_codebook/theme_card.h"
 #include "app/inbox_codebook/theme_detail.h"
 #include "app/inbox_codebook/where_it_comes_up.h"
+#include "app/study/study_model.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/study/theme_models.h"
 #include "app/window/header_bar.h"
@@ -155,7 +156,7 @@ TEST_F(CodebookViewTest, DetailListsPassagesInStudyOrderWithTagsAndOpensThem)
     EXPECT_EQ(cards[0]->passage().interview.code, "P1");
     EXPECT_EQ(cards[0]->tag(), "Suggested");
     EXPECT_EQ(cards[1]->tag(), "Kept");
-    EXPECT_EQ(cards[1]->chip()->text(), "P2 4:05");
+    EXPECT_EQ(cards[1]->chip()->citation(), "P2 4:05");
     EXPECT_EQ(cards[1]->chip()->accessibleName(), "P2 at 4 minutes 5");
 
     // "Add to finding" is one step, and the page stays.
@@ -280,8 +281,13 @@ TEST(WhereRowGeometryTest, MarkAtStartOverhangsAndTopmostWins)
     interview.excerpts.append(interview.excerpts[0]);
     interview.excerpts.last().id = id(77);
     interview.excerpts.last().state = ExcerptState::kept;
+    // A code that looks like markup shows as typed in the tooltip.
+    interview.code = QStringLiteral("<b>&");
     const WhereRowGeometry geometry({interview}, "T-ACCESS", 532);
     ASSERT_EQ(geometry.marks().size(), 2);
+    const QString tip = WhereRowController::tooltip(geometry, geometry.marks()[0].rect.center());
+    EXPECT_EQ(tip, "<span>" + StudyModel::citation(interview.excerpts.last(), interview).toHtmlEscaped() + "</span>");
+    EXPECT_TRUE(tip.contains("&lt;b&gt;&amp;"));
     const QRectF cell = WhereColumns(1, 532).cell(0, 0, WhereRowGeometry::height);
     EXPECT_DOUBLE_EQ(geometry.marks()[0].rect.left(), cell.left() - 4);
     // Two passages of one turn: the later one is on top.
