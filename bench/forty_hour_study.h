@@ -62,4 +62,20 @@ inline const StudyFile &fortyHourStudy()
     return study;
 }
 
+// The same study with 50 themes, its passages filed under them in turn.
+inline StudyFile fiftyThemeStudy()
+{
+    StudyFile s = fortyHourStudy();
+    for (int t = 0; t < 50; ++t)
+        s.codebook.themes.append(Theme{QStringLiteral("T%1").arg(t, 8, 10, QLatin1Char('0')),
+                                       QStringLiteral("Theme number %1").arg(t + 1), QStringLiteral("What it covers"),
+                                       std::nullopt});
+    int n = 0;
+    for (InterviewRecord &interview : s.interviews) {
+        for (Excerpt &e : interview.excerpts)
+            e.themeID = s.codebook.themes[n++ % 50].id;
+    }
+    return s;
+}
+
 } // namespace velmora::bench

@@ -33,15 +33,10 @@ public:
 
 StudyFile study()
 {
-    StudyFile s = bench::fortyHourStudy();
-    for (int t = 0; t < 50; ++t)
-        s.codebook.themes.append(Theme{QStringLiteral("T%1").arg(t, 8, 10, QLatin1Char('0')),
-                                       QStringLiteral("Theme number %1").arg(t + 1), QStringLiteral("What it covers"),
-                                       std::nullopt});
+    StudyFile s = bench::fiftyThemeStudy();
     int n = 0;
     for (InterviewRecord &interview : s.interviews) {
         for (Excerpt &e : interview.excerpts) {
-            e.themeID = s.codebook.themes[n % 50].id;
             // One in twenty is a doubted filing, for the other tab.
             if (n % 20 == 7)
                 e.state = ExcerptState::worthALook;

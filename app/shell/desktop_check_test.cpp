@@ -275,6 +275,9 @@ protected:
             // can come close to the sidebar's colour.
             if (paletteOpen && *ground != velmora::Palette::card.resolve(scheme))
                 continue;
+            if (std::any_of(pictureGrounds.cbegin(), pictureGrounds.cend(),
+                            [&](const velmora::DynamicColor &c) { return c.resolve(scheme) == *ground; }))
+                continue;
             const double lightness = velmora::Contrast::luminance(*ground);
             QColor ink = *ground;
             double farthest = 0;
@@ -392,6 +395,9 @@ protected:
     QStringList inactive;
     // The command palette is open over the page on the screens a test shows.
     bool paletteOpen = false;
+    // Colours that only marks of a picture are filled with: what OCR reads
+    // on them is no text.
+    QList<velmora::DynamicColor> pictureGrounds;
     QTemporaryDir home;
     QString display;
     QProcess xvfb;
@@ -895,6 +901,36 @@ TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooser)
 TEST_F(DrivenDesktopCheck, TheSettingsWindowAndItsChooserAtNight)
 {
     walkTheSettings(QStringLiteral("night"), {QStringLiteral("--night")});
+}
+
+// The codebook of the sample study: its cards, the grid of where themes come
+// up and the heaviest theme's page, in both appearances.
+TEST_F(DesktopCheck, CodebookOfTheSampleStudyLightAndAtNight)
+{
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        QStringList words;
+    };
+    // The grid's marks of passages not yet kept.
+    pictureGrounds = {velmora::Palette::suggested};
+    const QStringList page = {"Codebook", "In their own words", "Cards", "Where it comes up"};
+    // Below the cards, the line of where themes are grouped is out of sight.
+    const QStringList where = page + QStringList{"Themes are grouped and sorted on this computer."};
+    const Case cases[] = {
+        {"codebook", {"--demo", "--place=codebook", "--shot"}, page},
+        {"codebook-night", {"--demo", "--place=codebook", "--shot", "--night"}, page},
+        {"codebook-where", {"--demo", "--place=codebook", "--codebook=where", "--shot"}, where},
+        {"codebook-where-night", {"--demo", "--place=codebook", "--codebook=where", "--shot", "--night"}, where},
+        {"codebook-theme", {"--demo", "--place=codebook", "--codebook=theme", "--shot"}, {"Codebook", "All themes"}},
+        {"codebook-theme-night", {"--demo", "--place=codebook", "--codebook=theme", "--shot", "--night"},
+         {"Codebook", "All themes"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        expectReads(launch(QString::fromLatin1(c.name), c.arguments, &image), c.words);
+    }
 }
 
 } // namespace

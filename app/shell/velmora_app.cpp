@@ -5,6 +5,7 @@
 #include "app/shell/tray_item.h"
 #include "app/import/activity.h"
 #include "app/import/interview_pipeline.h"
+#include "app/inbox_codebook/codebook_view.h"
 #include "app/inbox_codebook/inbox_view.h"
 #include "app/model_choice/where_themes_run.h"
 #include "app/reader/reading_view.h"
@@ -96,6 +97,7 @@ int VelmoraApp::run(int argc, char **argv)
     };
     StudyWindowView::inboxPage = [](StudyModel &model) { return new InboxView(model); };
     StudyWindowView::reportPage = [](StudyModel &model) -> QWidget * { return new ReportView(model); };
+    StudyWindowView::codebookPage = [](StudyModel &model) { return new CodebookView(model); };
     StudySheets::install();
     WhereThemesRun::install();
     AppDelegate delegate(LaunchOptions::current(), ShellServices::standard());
