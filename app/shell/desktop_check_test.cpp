@@ -56,26 +56,27 @@ protected:
         if (const QStringList missing = missingTools(); !missing.isEmpty())
             GTEST_SKIP() << "needs " << missing.join(", ").toStdString() << " (scripts/setup installs them)";
         ASSERT_TRUE(home.isValid());
-        // Tests run side by side: a display another one took is passed over.
+        // Tests run side by side: Xvfb takes the first free display itself,
+        // by its lock file, and names it on its output once it listens.
+        // Choosing a number here and checking for its socket could hand two
+        // tests one display, each then reading the other's screen.
         bool started = false;
-        for (int n = 90 + getpid() % 400, tries = 0; !started && tries < 8; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            ++tries;
-            display = QStringLiteral(":%1").arg(n);
-            xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                                               QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!xvfb.waitForStarted())
-                continue;
-            for (int i = 0; i < 100 && xvfb.state() == QProcess::Running; ++i) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                    started = true;
-                    break;
-                }
-                QThread::msleep(50);
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                                           QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (xvfb.waitForStarted()) {
+            QByteArray said;
+            for (int i = 0; i < 200 && xvfb.state() == QProcess::Running && !said.contains('\n'); ++i) {
+                xvfb.waitForReadyRead(50);
+                said += xvfb.readAllStandardOutput();
             }
-            if (!started && xvfb.state() != QProcess::NotRunning) {
+            bool number = false;
+            const int n = said.trimmed().toInt(&number);
+            if (number && xvfb.state() == QProcess::Running) {
+                display = QStringLiteral(":%1").arg(n);
+                started = true;
+            } else if (xvfb.state() != QProcess::NotRunning) {
                 xvfb.kill();
                 xvfb.waitForFinished();
             }
