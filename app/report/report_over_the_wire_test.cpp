@@ -3,13 +3,11 @@
 // that replies in llama-server's forms, and with the server gone.
 #include "app/report/claim_row.h"
 #include "app/report/report_view.h"
+#include "app/study/testing/on_device_server.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/study/theme_model_services.h"
 #include "core/engines/sample_study.h"
-#include "core/language_models/memory_key_store.h"
 #include "core/study/people.h"
-#include "platform/http/curl_transport.h"
-#include "platform/language_model/llama_server_runtime.h"
 #include "platform/language_model/testing/llama_replies.h"
 #include "platform/language_model/testing/llama_stand_in.h"
 
@@ -29,13 +27,7 @@ class ReportOverTheWireTest : public StudyModelTest {
 protected:
     void useServer(const QUrl &server)
     {
-        ThemeModelServices services;
-        services.keys = std::make_shared<MemoryKeyStore>();
-        services.transport = std::make_shared<CurlTransport>();
-        services.onDevice = [server] {
-            return std::make_shared<LlamaServerRuntime>(std::make_shared<CurlTransport>(), server);
-        };
-        ThemeModelServices::replace(services);
+        useOnDeviceServer(server);
     }
     ReportView &checkEveryClaim()
     {
