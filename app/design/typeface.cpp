@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <optional>
+
 namespace velmora {
 
 void Typeface::registerFaces()
@@ -41,16 +43,43 @@ QFont Typeface::system(qreal size, QFont::Weight weight)
     return font;
 }
 
+namespace {
+
+// Whether the serif face is installed, and which fallback is: asking the
+// font database costs more than laying out a line, and pages ask for every
+// paragraph they make. Asked again once the database changes.
+struct SerifFaces {
+    bool serif = false;
+    bool fallback = false;
+};
+
+const SerifFaces &serifFaces()
+{
+    static std::optional<SerifFaces> known;
+    static bool watching = false;
+    if (!watching && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.reset(); });
+    }
+    if (!known)
+        known = SerifFaces{QFontDatabase::hasFamily(Typeface::serifFamily),
+                           QFontDatabase::hasFamily(Typeface::fallbackFamily)};
+    return *known;
+}
+
+} // namespace
+
 QFont Typeface::caslon(qreal size, int weight, bool italic)
 {
     QFont font;
-    if (QFontDatabase::hasFamily(serifFamily)) {
+    const SerifFaces &faces = serifFaces();
+    if (faces.serif) {
         font = QFont(serifFamily);
         font.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
         font.setItalic(italic);
     } else {
         // "serif" lets fontconfig pick whatever serif is installed.
-        font = QFont(QFontDatabase::hasFamily(fallbackFamily) ? fallbackFamily : QStringLiteral("serif"));
+        font = QFont(faces.fallback ? fallbackFamily : QStringLiteral("serif"));
         font.setStyleHint(QFont::Serif);
     }
     setSize(font, size);

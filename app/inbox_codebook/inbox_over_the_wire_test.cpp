@@ -5,11 +5,9 @@
 #include "app/inbox_codebook/quote_text.h"
 #include "app/inbox_codebook/theme_grid.h"
 #include "app/inbox_codebook/worth_a_look_focus.h"
+#include "app/study/testing/on_device_server.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/study/theme_model_services.h"
-#include "core/language_models/memory_key_store.h"
-#include "platform/http/curl_transport.h"
-#include "platform/language_model/llama_server_runtime.h"
 #include "platform/language_model/testing/llama_replies.h"
 
 #include <QTest>
@@ -26,13 +24,7 @@ class InboxOverTheWireTest : public StudyModelTest {
 protected:
     void useServer(const QUrl &server)
     {
-        ThemeModelServices services;
-        services.keys = std::make_shared<MemoryKeyStore>();
-        services.transport = std::make_shared<CurlTransport>();
-        services.onDevice = [server] {
-            return std::make_shared<LlamaServerRuntime>(std::make_shared<CurlTransport>(), server);
-        };
-        ThemeModelServices::replace(services);
+        useOnDeviceServer(server);
         WorthALookFocus::setComparisonModel({});
     }
     WorthALookFocus &show()

@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -20,6 +21,71 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+// The note under a claim. A check shows or clears the notes of every claim
+// at once, and the page then asks each for its size at a width several
+// times over: the answers are kept until its text, face or style changes.
+class NoteLabel : public InkLabel {
+public:
+    using InkLabel::InkLabel;
+
+    int heightForWidth(int width) const override
+    {
+        renew();
+        if (const auto found = m_heights.constFind(width); found != m_heights.cend())
+            return *found;
+        const int height = InkLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
+    }
+    QSize sizeHint() const override
+    {
+        renew();
+        if (!m_size)
+            m_size = InkLabel::sizeHint();
+        return *m_size;
+    }
+    QSize minimumSizeHint() const override
+    {
+        renew();
+        if (!m_minimum)
+            m_minimum = InkLabel::minimumSizeHint();
+        return *m_minimum;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            forget();
+        InkLabel::changeEvent(event);
+    }
+
+private:
+    // What was kept holds for the text it was worked out for.
+    void renew() const
+    {
+        if (text() != m_measured) {
+            forget();
+            m_measured = text();
+        }
+    }
+    void forget() const
+    {
+        m_heights.clear();
+        m_size.reset();
+        m_minimum.reset();
+    }
+
+    mutable QString m_measured;
+    mutable QHash<int, int> m_heights;
+    mutable std::optional<QSize> m_size;
+    mutable std::optional<QSize> m_minimum;
+};
+
+} // namespace
 
 static QFont claimFace()
 {
@@ -53,7 +119,7 @@ ClaimRow::ClaimRow(StudyModel &model, const QUuid &finding, const QUuid &claim, 
     m_sentence->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     m_sentence->viewport()->installEventFilter(this);
     connect(m_sentence, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) { m_actions.follow(link); });
-    m_note = new InkLabel(QString(), Typeface::system(12), Color::needsYou, this);
+    m_note = new NoteLabel(QString(), Typeface::system(12), Color::needsYou, this);
     m_note->setWordWrap(true);
     m_note->setContentsMargins(10, 6, 10, 6);
     m_note->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")

@@ -45,7 +45,6 @@ EvidenceCard::EvidenceCard(StudyModel &model, const QUuid &passage, QWidget *par
     footer->addStretch();
     footer->addWidget(m_mark);
     rows->addLayout(footer);
-    refresh();
 }
 
 void EvidenceCard::refresh()
@@ -53,20 +52,37 @@ void EvidenceCard::refresh()
     if (!m_model)
         return;
     const std::optional<InterviewExcerpt> found = m_model->locate(m_passage);
-    const QStringList sentences = found ? BestQuote::sentences(found->excerpt.quote) : QStringList();
-    m_quote->setText(QStringLiteral("“") + sentences.mid(0, 2).join(QLatin1Char(' ')) + QStringLiteral("”"));
-    m_title->setText(found ? found->interview.title() : QString());
-    const std::optional<double> start = ReportRules::passageStart(*m_model, m_passage);
-    m_time->setText(start ? Clock::string(*start) : QString());
-    m_time->setVisible(start.has_value());
     bool cited = false;
     for (const Finding &finding : m_model->file().report.findings) {
         for (const Claim &claim : finding.claims)
             cited = cited || claim.citations.contains(m_passage);
     }
+    refresh(found ? &*found : nullptr, cited);
+}
+
+void EvidenceCard::refresh(const InterviewExcerpt *found, bool cited)
+{
+    const QString quote = found ? found->excerpt.quote : QString();
+    if (!m_split || quote != m_splitQuote) {
+        m_split = true;
+        m_splitQuote = quote;
+        const QStringList sentences = found ? BestQuote::sentences(quote) : QStringList();
+        m_quote->setText(QStringLiteral("“") + sentences.mid(0, 2).join(QLatin1Char(' ')) + QStringLiteral("”"));
+    }
+    const QString title = found ? found->interview.title() : QString();
+    if (m_title->text() != title)
+        m_title->setText(title);
+    const std::optional<double> start = found ? ReportRules::passageStart(*found) : std::nullopt;
+    const QString time = start ? Clock::string(*start) : QString();
+    if (m_time->text() != time)
+        m_time->setText(time);
+    m_time->setVisible(start.has_value());
     auto *mark = static_cast<InkLabel *>(m_mark);
-    mark->setText(cited ? ReportTr::tr("Cited") : ReportTr::tr("Drag to cite"));
-    mark->setInk(cited ? std::function<QColor()>(Color::accentInk) : std::function<QColor()>(Color::muted));
+    const QString markText = cited ? ReportTr::tr("Cited") : ReportTr::tr("Drag to cite");
+    if (mark->text() != markText) {
+        mark->setText(markText);
+        mark->setInk(cited ? std::function<QColor()>(Color::accentInk) : std::function<QColor()>(Color::muted));
+    }
 }
 
 QString EvidenceCard::dragText() const

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,24 +165,50 @@ void EvidenceDrawer::refresh()
     if (theme)
         m_count->setText(ReportTr::tr("%1 excerpts").arg(m_model->themeCounts().value(theme->id)));
 
-    m_menu->clear();
-    for (const Theme &t : m_model->themesByWeight()) {
-        const QString id = t.id;
-        m_menu->addAction(SheetParts::menuText(t.name), this, [this, id] { pickTheme(id); });
+    // The menu is made again only when the themes or their order changed.
+    QStringList menuThemes;
+    const QList<Theme> byWeight = m_model->themesByWeight();
+    for (const Theme &t : byWeight)
+        menuThemes << t.id << t.name;
+    if (menuThemes != m_menuThemes) {
+        m_menuThemes = menuThemes;
+        m_menu->clear();
+        for (const Theme &t : byWeight) {
+            const QString id = t.id;
+            m_menu->addAction(SheetParts::menuText(t.name), this, [this, id] { pickTheme(id); });
+        }
+    }
+
+    QList<InterviewExcerpt> found;
+    if (theme)
+        found = file.excerpts(theme->id);
+    QSet<QUuid> cited;
+    for (const Finding &finding : file.report.findings)
+        for (const Claim &claim : finding.claims)
+            cited.unite(QSet<QUuid>(claim.citations.begin(), claim.citations.end()));
+    QList<QUuid> passages;
+    passages.reserve(found.size());
+    for (const InterviewExcerpt &pair : std::as_const(found))
+        passages << pair.excerpt.id;
+
+    // The same passages in the same order: each card is shown again in place.
+    QList<QUuid> listed;
+    listed.reserve(m_cards.size());
+    for (const EvidenceCard *card : std::as_const(m_cards))
+        listed << card->passage();
+    if (listed == passages) {
+        for (qsizetype i = 0; i < m_cards.size(); ++i)
+            m_cards[i]->refresh(&found[i], cited.contains(passages[i]));
+        return;
     }
 
     // Cards are kept while their passage is still listed, so one being
     // dragged is never deleted under the drag.
-    QList<QUuid> passages;
-    if (theme) {
-        for (const InterviewExcerpt &pair : file.excerpts(theme->id))
-            passages << pair.excerpt.id;
-    }
-    QList<EvidenceCard *> kept;
+    QHash<QUuid, EvidenceCard *> kept;
     for (EvidenceCard *card : std::as_const(m_cards)) {
         m_cardColumn->removeWidget(card);
-        if (passages.contains(card->passage())) {
-            kept << card;
+        if (passages.contains(card->passage()) && !kept.contains(card->passage())) {
+            kept.insert(card->passage(), card);
         } else {
             card->hide();
             card->deleteLater();
@@ -189,17 +216,10 @@ void EvidenceDrawer::refresh()
     }
     m_cards.clear();
     for (qsizetype i = 0; i < passages.size(); ++i) {
-        EvidenceCard *card = nullptr;
-        for (EvidenceCard *k : std::as_const(kept)) {
-            if (k->passage() == passages[i])
-                card = k;
-        }
-        if (card) {
-            kept.removeOne(card);
-            card->refresh();
-        } else {
+        EvidenceCard *card = kept.take(passages[i]);
+        if (!card)
             card = new EvidenceCard(*m_model, passages[i], m_list);
-        }
+        card->refresh(&found[i], cited.contains(passages[i]));
         m_cardColumn->insertWidget(static_cast<int>(i), card);
         card->show();
         m_cards << card;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +54,8 @@ private:
     QLabel *m_themeName;
     QLabel *m_count;
     QMenu *m_menu;
+    // The ids and names the theme menu was made from.
+    QStringList m_menuThemes;
     QWidget *m_list;
     QVBoxLayout *m_cardColumn;
     QList<EvidenceCard *> m_cards;

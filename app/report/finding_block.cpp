@@ -76,6 +76,10 @@ void FindingBlock::show(const Finding &finding, qsizetype number, bool current, 
 
 void FindingBlock::setClaims(const QList<ClaimRow *> &rows)
 {
+    // The same rows in the same order stay as laid out.
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
     while (m_claims->count() > 0)
         m_claims->takeAt(0);
     for (ClaimRow *row : rows) {

@@ -54,6 +54,8 @@ private:
     QLabel *m_heading;
     QLineEdit *m_headingField;
     QVBoxLayout *m_claims;
+    // The rows in m_claims, in order.
+    QList<ClaimRow *> m_rows;
     QPushButton *m_addClaim;
 };
 

@@ -170,9 +170,14 @@ std::optional<QString> ReportRules::suggestedTheme(const StudyModel &model)
 std::optional<double> ReportRules::passageStart(const StudyModel &model, const QUuid &passage)
 {
     const std::optional<InterviewExcerpt> found = model.locate(passage);
-    if (!found || !found->interview.transcript)
+    return found ? passageStart(*found) : std::nullopt;
+}
+
+std::optional<double> ReportRules::passageStart(const InterviewExcerpt &found)
+{
+    if (!found.interview.transcript)
         return std::nullopt;
-    const std::optional<Turn> turn = found->interview.transcript->turn(found->excerpt.turn);
+    const std::optional<Turn> turn = found.interview.transcript->turn(found.excerpt.turn);
     if (!turn || !turn->start || !std::isfinite(*turn->start) || *turn->start < 0)
         return std::nullopt;
     return turn->start;

@@ -14,6 +14,7 @@
 namespace velmora {
 
 class StudyModel;
+struct InterviewExcerpt;
 
 // The texts and decisions of the report page and the record sheets that need
 // no widget: worked out from values, so each is tested on its own.
@@ -51,6 +52,7 @@ std::optional<QString> suggestedTheme(const StudyModel &model);
 // A card's time: the start of the passage's turn, absent when untimed,
 // negative or not finite.
 std::optional<double> passageStart(const StudyModel &model, const QUuid &passage);
+std::optional<double> passageStart(const InterviewExcerpt &found);
 
 // A record line as shown: "- item" becomes "·  item", inset.
 struct RecordLine {

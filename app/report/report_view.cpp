@@ -19,6 +19,7 @@
 #include "app/window/header_bar.h"
 #include "app/window/sheet_parts.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -95,6 +96,7 @@ ReportView::ReportView(StudyModel &model, QWidget *parent) : QWidget(parent), m_
     auto *centre = new QHBoxLayout(ground);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget(ground);
+    m_column = column;
     column->setMaximumWidth(static_cast<int>(760 * TextSize::shared().scale()));
     centre->addStretch();
     centre->addWidget(column, 100);
@@ -321,8 +323,11 @@ void ReportView::refresh()
     QList<FindingBlock *> shown;
     QHash<QUuid, ClaimRow *> rows;
     const QHash<QUuid, ClaimStatus> results = m_model->claimResults();
-    while (m_findings->count() > 0)
-        m_findings->takeAt(0);
+    // The column is laid out again only when its blocks or their order
+    // changed.
+    QList<FindingBlock *> laidOut;
+    for (int i = 0; i < m_findings->count(); ++i)
+        laidOut << static_cast<FindingBlock *>(m_findings->itemAt(i)->widget());
     for (qsizetype i = 0; i < report.findings.size(); ++i) {
         const Finding &finding = report.findings[i];
         const QUuid findingID = finding.id;
@@ -364,10 +369,20 @@ void ReportView::refresh()
             claimRows << row;
         }
         block->setClaims(claimRows);
-        m_findings->addWidget(block);
-        block->setVisible(true);
-        block->show(finding, i + 1, m_model->currentFinding() == findingID, m_editingHeading == findingID);
         shown << block;
+    }
+    if (shown != laidOut) {
+        while (m_findings->count() > 0)
+            delete m_findings->takeAt(0);
+        for (FindingBlock *block : std::as_const(shown)) {
+            m_findings->addWidget(block);
+            block->setVisible(true);
+        }
+    }
+    for (qsizetype i = 0; i < report.findings.size(); ++i) {
+        const QUuid findingID = report.findings[i].id;
+        shown[i]->show(report.findings[i], i + 1, m_model->currentFinding() == findingID,
+                       m_editingHeading == findingID);
     }
     for (FindingBlock *gone : std::as_const(blocks)) {
         gone->hide();
@@ -379,6 +394,14 @@ void ReportView::refresh()
     }
     m_blocks = shown;
     m_rows = rows;
+    // Showing a widget inside a visible page lays out the whole page there
+    // and then; with the column hidden for the while, the rows' notes and
+    // fields are shown and the page laid out once, after. Not while a field
+    // in it has the focus, which hiding would take away.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool batch = m_column->isVisible() && !(focused && m_column->isAncestorOf(focused));
+    if (batch)
+        m_column->hide();
     // Rows are shown last: an empty claim's field asks to be edited as it
     // comes into view, which refreshes again.
     for (const Finding &finding : report.findings) {
@@ -390,6 +413,8 @@ void ReportView::refresh()
             }
         }
     }
+    if (batch)
+        m_column->show();
 }
 
 } // namespace velmora

@@ -90,6 +90,7 @@ private:
     InkLabel *m_headLine;
     EditableLine *m_title;
     EditableLine *m_summary;
+    QWidget *m_column;
     QVBoxLayout *m_findings;
     EvidenceDrawer *m_drawer;
     QList<FindingBlock *> m_blocks;

@@ -1,6 +1,7 @@
 // A question asked from the palette of the sample study, answered by the
 // on-device theme model on the llama-server runtime, over HTTP to a loopback
 // server that replies in llama-server's forms.
+#include "app/study/testing/on_device_server.h"
 #include "app/study/testing/study_model_fixture.h"
 #include "app/study/theme_model_services.h"
 #include "app/window/answer_view.h"
@@ -8,9 +9,6 @@
 #include "app/window/palette_asking.h"
 #include "app/window/study_window_view.h"
 #include "core/engines/sample_study.h"
-#include "core/language_models/memory_key_store.h"
-#include "platform/http/curl_transport.h"
-#include "platform/language_model/llama_server_runtime.h"
 #include "platform/language_model/testing/llama_replies.h"
 
 #include <QAbstractButton>
@@ -28,13 +26,7 @@ class PaletteOverTheWireTest : public StudyModelTest {
 protected:
     void useServer(const QUrl &server)
     {
-        ThemeModelServices services;
-        services.keys = std::make_shared<MemoryKeyStore>();
-        services.transport = std::make_shared<CurlTransport>();
-        services.onDevice = [server] {
-            return std::make_shared<LlamaServerRuntime>(std::make_shared<CurlTransport>(), server);
-        };
-        ThemeModelServices::replace(services);
+        useOnDeviceServer(server);
         PaletteAsking::replace(PaletteAsking::standard());
     }
     CommandPalette &ask(const QString &question)
