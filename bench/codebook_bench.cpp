@@ -7,6 +7,7 @@
 #include "app/study/study_model.h"
 #include "bench/forty_hour_study.h"
 #include "bench/stopped_clock.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -96,11 +97,5 @@ BENCHMARK(BM_FiledElsewhereToCards)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "bench/stopped_clock.h"
 #include "core/language_models/provider_error.h"
 #include "core/language_models/theme_model.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -141,11 +142,5 @@ BENCHMARK(BM_TabSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv);
 }

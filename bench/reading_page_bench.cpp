@@ -15,6 +15,7 @@
 #include "bench/stopped_clock.h"
 #include "bench/two_hour_interview.h"
 #include "core/study/bookmark.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -101,12 +102,5 @@ BENCHMARK(BM_PageTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Typeface::registerFaces();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv, &velmora::Typeface::registerFaces);
 }

@@ -11,6 +11,7 @@
 #include "app/window/growing_text_field.h"
 #include "bench/forty_hour_study.h"
 #include "bench/stopped_clock.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -160,11 +161,5 @@ BENCHMARK(BM_JournalShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv);
 }

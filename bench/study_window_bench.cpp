@@ -8,6 +8,7 @@
 #include "app/window/study_window_view.h"
 #include "bench/forty_hour_study.h"
 #include "bench/stopped_clock.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -111,11 +112,5 @@ BENCHMARK(BM_ProgressRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv);
 }

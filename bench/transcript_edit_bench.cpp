@@ -3,6 +3,7 @@
 // keystroke in the turn editor, and a kept correction to the next paint.
 #include "app/design/typeface.h"
 #include "bench/open_reader.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -141,12 +142,5 @@ BENCHMARK(BM_CorrectionToNextPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Typeface::registerFaces();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv, &velmora::Typeface::registerFaces);
 }

@@ -4,6 +4,7 @@
 // playback tick's update and repaint.
 #include "app/design/typeface.h"
 #include "bench/open_reader.h"
+#include "bench/offscreen_benchmarks.h"
 
 #include <QScrollBar>
 
@@ -90,12 +91,5 @@ BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Typeface::registerFaces();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runOffscreenBenchmarks(argc, argv, &velmora::Typeface::registerFaces);
 }
