@@ -117,4 +117,23 @@ double DiagonalGmm::logLikelihood(const float *x) const
     return top + std::log(total);
 }
 
+void DiagonalGmm::posteriors(const float *x, double *out) const
+{
+    double top = -INFINITY;
+    for (int c = 0; c < m_components; ++c) {
+        double e = m_logNorm[size_t(c)];
+        for (int d = 0; d < m_dims; ++d) {
+            const double z = x[d] - m_means[size_t(c) * size_t(m_dims) + size_t(d)];
+            e -= 0.5 * z * z * m_inverse[size_t(c) * size_t(m_dims) + size_t(d)];
+        }
+        out[c] = e;
+        top = std::max(top, e);
+    }
+    double total = 0;
+    for (int c = 0; c < m_components; ++c)
+        total += out[c] = std::exp(out[c] - top);
+    for (int c = 0; c < m_components; ++c)
+        out[c] /= total;
+}
+
 } // namespace velmora

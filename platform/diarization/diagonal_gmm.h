@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace velmora {
@@ -13,6 +14,15 @@ public:
     DiagonalGmm(const std::vector<float> &frames, int count, int dims, int components, int iterations);
 
     double logLikelihood(const float *frame) const;
+
+    // Each component's share of the frame, summing to one, into `out`
+    // (components() values).
+    void posteriors(const float *frame, double *out) const;
+
+    int components() const { return m_components; }
+    double weight(int c) const { return m_weights[std::size_t(c)]; }
+    const double *mean(int c) const { return &m_means[std::size_t(c) * std::size_t(m_dims)]; }
+    const double *variance(int c) const { return &m_variances[std::size_t(c) * std::size_t(m_dims)]; }
 
 private:
     void precompute();

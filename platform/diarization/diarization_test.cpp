@@ -125,19 +125,26 @@ TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
 {
     // Two male voices; the interviewer asks three questions of under two
     // seconds, 10 dB below the long answers.
+    // Told that there are two, the questions are still the second voice, not
+    // a part of the answers.
     const QList<TruthSpan> lines = truth(QStringLiteral("interview-male.tsv"));
-    LocalDiarizer diarizer({});
-    diarizer.prepareModels(models, std::nullopt, false);
-    const QList<Diarizer::Segment> segments =
-        diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-male.flac"))));
-    QSet<QString> voices;
-    for (const Diarizer::Segment &segment : segments)
-        voices.insert(segment.speaker);
-    EXPECT_EQ(voices.size(), 2);
-    const QStringList found = labelsAt(segments, lines);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
+    const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-male.flac")));
+    for (std::optional<int> speakers : {std::optional<int>(), std::optional<int>(2)}) {
+        SCOPED_TRACE(speakers ? "asked for two" : "counted");
+        DiarizerConfig config;
+        config.clustering.numSpeakers = speakers;
+        LocalDiarizer diarizer(config);
+        diarizer.prepareModels(models, std::nullopt, false);
+        const QList<Diarizer::Segment> segments = diarizer.diarize(audio);
+        QSet<QString> voices;
+        for (const Diarizer::Segment &segment : segments)
+            voices.insert(segment.speaker);
+        EXPECT_EQ(voices.size(), 2);
+        const QStringList found = labelsAt(segments, lines);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
+        }
     }
 }
 
@@ -197,6 +204,13 @@ TEST_F(SpeakerDetection, SilenceAndNoiseHaveNoVoices)
     }
 }
 
+QByteArray shipped()
+{
+    QFile file(resources() + QStringLiteral("/diarizer.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
 TEST_F(SpeakerDetection, FailsClearly)
 {
     const struct {
@@ -206,8 +220,10 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":2}", "another engine revision"},
-        {"a section missing", "{\"revision\":3}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":3}", "another engine revision"},
+        {"a section missing", "{\"revision\":4}", "\"features\" is missing"},
+        {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
+         "\"clustering.givenExtraClusters\" must be a number"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);

@@ -92,10 +92,13 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.embedding.windowSeconds = embedding.number("windowSeconds", 0.1, 30);
     p.embedding.hopSeconds = embedding.number("hopSeconds", 0.05, p.embedding.windowSeconds);
     p.embedding.minSpeechSeconds = embedding.number("minSpeechSeconds", 0.05, p.embedding.windowSeconds);
+    p.embedding.components = embedding.integer("components", 1, 64);
+    p.embedding.relevance = embedding.number("relevance", 0, 1000);
 
     const Section clustering(path, root, "clustering");
     p.clustering.maxSpeakers = clustering.integer("maxSpeakers", 1, 100);
     p.clustering.initialClusters = clustering.integer("initialClusters", p.clustering.maxSpeakers, 1000);
+    p.clustering.givenExtraClusters = clustering.integer("givenExtraClusters", 0, 100);
     p.clustering.separation = clustering.number("separation", 0, 1000);
     p.clustering.penalty = clustering.number("penalty", 0, 1000);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);

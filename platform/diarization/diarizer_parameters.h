@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 3;
+    static constexpr int revision = 4;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -36,6 +36,12 @@ struct DiarizerParameters {
         double windowSeconds = 1.5;
         double hopSeconds = 0.75;
         double minSpeechSeconds = 0.4;
+        // A window's voice vector is how it shifts the means of a mixture of
+        // this many components trained on the whole recording's speech; the
+        // shift of a component seen in few frames is pulled towards zero, as
+        // if the mixture's own mean had been seen `relevance` more times.
+        int components = 16;
+        double relevance = 16;
         bool operator==(const Embedding &) const = default;
     } embedding;
 
@@ -44,6 +50,12 @@ struct DiarizerParameters {
         // many clusters, more than there are voices, and the clusters then
         // merge while two of them are too alike to be two voices.
         int initialClusters = 10;
+        // Given the number of voices, the windows are cut into this many
+        // clusters more, and the re-segmented clusters then merge, the most
+        // alike pair first, down to that number: a voice heard only in short
+        // questions stands apart in the finer cut, where the coarsest cut
+        // would split the long answers instead.
+        int givenExtraClusters = 2;
         // Two voices stay apart when their models tell their frames apart by
         // at least this much: the mean log-likelihood each gives its own
         // frames over the other's, summed both ways, in nats per frame, on

@@ -83,14 +83,12 @@ Speech findSpeech(const DecodedAudio &audio, const DiarizerParameters &p)
     return s;
 }
 
-// Sliding windows with enough speech, and a unit voice vector for each:
-// mean and standard deviation of the features, z-scored over the windows.
-std::vector<Window> makeWindows(const Speech &s, int totalFrames, const DiarizerParameters &p,
-                                std::vector<float> &vectors, int &width)
+// Sliding windows with enough speech.
+std::vector<Window> findWindows(const Speech &s, int totalFrames, const DiarizerParameters::Embedding &p)
 {
-    const int length = framesOf(p.embedding.windowSeconds);
-    const int hop = framesOf(p.embedding.hopSeconds);
-    const int minSpeech = framesOf(p.embedding.minSpeechSeconds);
+    const int length = framesOf(p.windowSeconds);
+    const int hop = framesOf(p.hopSeconds);
+    const int minSpeech = framesOf(p.minSpeechSeconds);
     std::vector<Window> windows;
     for (int start = 0; start < totalFrames; start += hop) {
         const int end = std::min(totalFrames, start + length);
@@ -101,50 +99,86 @@ std::vector<Window> makeWindows(const Speech &s, int totalFrames, const Diarizer
         if (end == totalFrames)
             break;
     }
-    width = 2 * s.dims;
-    const int n = int(windows.size());
-    vectors.assign(size_t(n) * width, 0);
-    for (int w = 0; w < n; ++w) {
-        float *v = &vectors[size_t(w) * width];
-        const int count = windows[w].end - windows[w].first;
-        for (int i = windows[w].first; i < windows[w].end; ++i) {
-            for (int d = 0; d < s.dims; ++d)
-                v[d] += s.row(i)[d];
-        }
-        for (int d = 0; d < s.dims; ++d)
-            v[d] /= count;
-        for (int i = windows[w].first; i < windows[w].end; ++i) {
-            for (int d = 0; d < s.dims; ++d) {
-                const float z = s.row(i)[d] - v[d];
-                v[s.dims + d] += z * z;
+    return windows;
+}
+
+// A unit voice vector for each window: how its voiced frames move the means
+// of a mixture trained on the whole recording's speech, each component's
+// shift scaled by its spread and the root of its weight, then centred on the
+// recording. The mixture's components stand for the sounds of speech, so
+// what is left in their shifts is more the voice than what was said, which
+// the mean and spread of a window's features mix up.
+std::vector<float> voiceVectors(const Speech &s, const std::vector<Window> &windows, const DiarizerParameters &p,
+                                int &width)
+{
+    std::vector<int> training;
+    for (int i = 0; i < s.count(); ++i) {
+        if (s.voiced[i])
+            training.push_back(i);
+    }
+    const int cap = p.resegmentation.maxTrainingFrames;
+    const size_t stride = std::max<size_t>(1, (training.size() + size_t(cap) - 1) / size_t(cap));
+    std::vector<float> rows;
+    int count = 0;
+    for (size_t k = 0; k < training.size(); k += stride, ++count)
+        rows.insert(rows.end(), s.row(training[k]), s.row(training[k]) + s.dims);
+    const DiagonalGmm background(rows, count, s.dims, p.embedding.components, p.resegmentation.iterations);
+    const int components = background.components();
+    const size_t k = size_t(components), dims = size_t(s.dims);
+
+    std::vector<double> shares(size_t(s.count()) * k, 0);
+    for (int i = 0; i < s.count(); ++i) {
+        if (s.voiced[i])
+            background.posteriors(s.row(i), &shares[size_t(i) * k]);
+    }
+    width = components * s.dims;
+    const size_t n = windows.size(), w = size_t(width);
+    std::vector<float> vectors(n * w, 0);
+    std::vector<double> seen(k), sum(w);
+    for (size_t v = 0; v < n; ++v) {
+        std::fill(seen.begin(), seen.end(), 0.0);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (int i = windows[v].first; i < windows[v].end; ++i) {
+            if (!s.voiced[i])
+                continue;
+            const double *share = &shares[size_t(i) * k];
+            const float *x = s.row(i);
+            for (size_t c = 0; c < k; ++c) {
+                seen[c] += share[c];
+                for (size_t d = 0; d < dims; ++d)
+                    sum[c * dims + d] += share[c] * x[d];
             }
         }
-        for (int d = 0; d < s.dims; ++d)
-            v[s.dims + d] = std::sqrt(v[s.dims + d] / count);
-    }
-    for (int d = 0; d < width; ++d) {
-        double mean = 0, square = 0;
-        for (int w = 0; w < n; ++w)
-            mean += vectors[size_t(w) * width + d];
-        mean /= std::max(1, n);
-        for (int w = 0; w < n; ++w) {
-            const double z = vectors[size_t(w) * width + d] - mean;
-            square += z * z;
+        float *out = &vectors[v * w];
+        for (size_t c = 0; c < k; ++c) {
+            const int component = int(c);
+            const double *mean = background.mean(component), *variance = background.variance(component);
+            const double scale = std::sqrt(background.weight(component));
+            for (size_t d = 0; d < dims; ++d) {
+                const double adapted = (sum[c * dims + d] + p.embedding.relevance * mean[d]) / (seen[c] + p.embedding.relevance);
+                out[c * dims + d] = float(scale * (adapted - mean[d]) / std::sqrt(variance[d]));
+            }
         }
-        const double sd = std::max(1e-6, std::sqrt(square / std::max(1, n)));
-        for (int w = 0; w < n; ++w)
-            vectors[size_t(w) * width + d] = float((vectors[size_t(w) * width + d] - mean) / sd);
     }
-    for (int w = 0; w < n; ++w) {
-        float *v = &vectors[size_t(w) * width];
+    std::vector<double> centre(w, 0);
+    for (size_t v = 0; v < n; ++v) {
+        for (size_t d = 0; d < w; ++d)
+            centre[d] += vectors[v * w + d];
+    }
+    for (size_t d = 0; d < w; ++d)
+        centre[d] /= double(std::max<size_t>(1, n));
+    for (size_t v = 0; v < n; ++v) {
+        float *out = &vectors[v * w];
         double norm = 0;
-        for (int d = 0; d < width; ++d)
-            norm += double(v[d]) * v[d];
+        for (size_t d = 0; d < w; ++d) {
+            out[d] = float(out[d] - centre[d]);
+            norm += double(out[d]) * out[d];
+        }
         norm = std::max(1e-12, std::sqrt(norm));
-        for (int d = 0; d < width; ++d)
-            v[d] = float(v[d] / norm);
+        for (size_t d = 0; d < w; ++d)
+            out[d] = float(out[d] / norm);
     }
-    return windows;
+    return vectors;
 }
 
 std::vector<float> cosineDistances(const std::vector<float> &vectors, int n, int width)
@@ -300,9 +334,11 @@ GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &mem
 // one, and either test alone takes that for a second voice more often than
 // both together. A pair's likeness is the lesser of the two, each over its
 // threshold. A cluster with less than the minimum of speech joins its
-// nearest voice whatever the tests say. Renumbers `labels` to the surviving
-// voices.
-void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p)
+// nearest voice whatever the tests say. Given `voices`, the clusters merge
+// down to that many whatever the tests say. Renumbers `labels` to the
+// surviving voices.
+void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p,
+                      std::optional<int> voices = std::nullopt)
 {
     std::vector<std::vector<int>> members = membersOf(labels);
     const int clusters = int(members.size());
@@ -397,7 +433,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 }
             }
         }
-        if (!tooSmall && !tooMany && best >= 1)
+        if (voices ? int(live.size()) <= *voices : !tooSmall && !tooMany && best >= 1)
             break;
         members[keep].insert(members[keep].end(), members[gone].begin(), members[gone].end());
         std::sort(members[keep].begin(), members[keep].end());
@@ -501,27 +537,22 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
     report(0.4);
     const int totalFrames = VoiceActivity::frameCount(audio.samples.size());
 
-    std::vector<float> vectors;
-    int width = 0;
-    const std::vector<Window> windows = makeWindows(speech, totalFrames, p, vectors, width);
+    const std::vector<Window> windows = findWindows(speech, totalFrames, p.embedding);
     const int n = int(windows.size());
     std::vector<int> labels(speech.count(), 0);
     if (n > 1) {
+        int width = 0;
+        const std::vector<float> vectors = voiceVectors(speech, windows, p, width);
         const std::vector<float> distances = cosineDistances(vectors, n, width);
         const std::vector<AverageLinkage::Merge> merges = AverageLinkage::merges(distances, n);
-        std::vector<int> windowLabels;
-        if (const std::optional<int> k = m_config.clustering.numSpeakers) {
-            windowLabels = AverageLinkage::cut(merges, n, -1, std::max(1, *k), std::max(1, *k));
-            labels = frameLabels(speech, windows, windowLabels);
-        } else {
-            // More clusters than voices, refined frame by frame, then merged
-            // down to the voices that are told apart.
-            const int start = std::min(n, p.clustering.initialClusters);
-            windowLabels = AverageLinkage::cut(merges, n, -1, start, start);
-            labels = frameLabels(speech, windows, windowLabels);
-            resegment(speech, labels, p.resegmentation);
-            mergeAlikeVoices(speech, labels, p);
-        }
+        // More clusters than voices, refined frame by frame, then merged down
+        // to the number given or to the voices that are told apart.
+        const std::optional<int> given = m_config.clustering.numSpeakers;
+        const int start = std::min(n, given ? std::max(1, *given) + p.clustering.givenExtraClusters
+                                            : p.clustering.initialClusters);
+        labels = frameLabels(speech, windows, AverageLinkage::cut(merges, n, -1, start, start));
+        resegment(speech, labels, p.resegmentation);
+        mergeAlikeVoices(speech, labels, p, given ? std::optional<int>(std::max(1, *given)) : std::nullopt);
         report(0.6);
         resegment(speech, labels, p.resegmentation);
     }

@@ -11,14 +11,14 @@ namespace velmora {
 struct DecodedAudio;
 
 // Our own speaker diarization, without trained weights: voice activity,
-// MFCC features, a voice vector (mean and spread of the cepstra) for every
-// 1.5 s window, average-linkage clustering of the windows, then each voice
-// modelled by a Gaussian mixture to place the boundaries frame by frame.
-// Given the number of voices, the windows are cut into that many clusters.
-// Otherwise they are cut into more clusters than there can be voices, and
-// the re-segmented clusters merge while one full-covariance Gaussian explains
-// a pair's speech better than two, by the Bayesian information criterion with
-// a weighted penalty. Deterministic: the same recording gives the same spans.
+// MFCC features, a voice vector for every 1.5 s window (how its frames shift
+// the means of a mixture trained on the whole recording), average-linkage
+// clustering of the windows, then each voice modelled by a Gaussian mixture
+// to place the boundaries frame by frame. The windows are cut into more
+// clusters than there are voices and the re-segmented clusters merge, the
+// most alike pair first: given the number of voices, down to that number;
+// otherwise while two of them are too alike to be two voices. Deterministic:
+// the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
 public:
     explicit LocalDiarizer(const DiarizerConfig &config) : m_config(config) {}
