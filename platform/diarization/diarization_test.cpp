@@ -1,4 +1,5 @@
 #include "platform/diarization/local_diarization_engine.h"
+#include "platform/diarization/diagonal_gmm.h"
 #include "platform/diarization/gaussian_statistics.h"
 #include "platform/diarization/local_diarizer.h"
 
@@ -294,6 +295,37 @@ TEST(GaussianStatistics, TellsTwoSetsApartOnlyWhenTheyDiffer)
     EXPECT_EQ(joined.count(), 400);
     EXPECT_NEAR(joined.halfCountLogDeterminant(), stats(both).halfCountLogDeterminant(), 1e-6);
     EXPECT_DOUBLE_EQ(GaussianStatistics::parameters(2), 5);
+}
+
+TEST(DiagonalGmm, SharesEachFrameAmongItsComponents)
+{
+    // Two tight groups of one-dimensional frames, around -5 and +5, one
+    // after the other as two voices' frames come in time.
+    std::vector<float> frames;
+    for (int i = 0; i < 100; ++i)
+        frames.push_back((i < 50 ? -5.0f : 5.0f) + float(i % 10) / 50.0f);
+    const DiagonalGmm gmm(frames, int(frames.size()), 1, 2, 10);
+    ASSERT_EQ(gmm.components(), 2);
+    const int low = gmm.mean(0)[0] < gmm.mean(1)[0] ? 0 : 1;
+    EXPECT_NEAR(gmm.mean(low)[0], -4.9, 0.2);
+    EXPECT_NEAR(gmm.mean(1 - low)[0], 5.1, 0.2);
+    EXPECT_NEAR(gmm.weight(low), 0.5, 0.01);
+    const struct {
+        const char *name;
+        float x;
+        double lowShare;
+    } cases[] = {
+        {"by the low group", -5.0f, 1.0},
+        {"by the high group", 5.0f, 0.0},
+        {"halfway", float((gmm.mean(0)[0] + gmm.mean(1)[0]) / 2), 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        double shares[2];
+        gmm.posteriors(&c.x, shares);
+        EXPECT_NEAR(shares[0] + shares[1], 1.0, 1e-12);
+        EXPECT_NEAR(shares[low], c.lowShare, 0.01);
+    }
 }
 
 TEST(SpeakerModelFolder, HoldsThisRevisionsParametersAndMarker)
