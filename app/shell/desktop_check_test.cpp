@@ -5,6 +5,7 @@
 #include "core/engines/sample_study.h"
 #include "core/study/bookmark.h"
 #include "core/test_support/loopback_http_server.h"
+#include "core/test_support/test_paths.h"
 #include "core/study/study_file.h"
 
 #include <QDir>
@@ -648,9 +649,11 @@ TEST_F(DesktopCheck, ClosingEveryWindowWhileAnInterviewIsProcessedKeepsTheWelcom
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
         GTEST_SKIP() << "needs xdotool and sox (scripts/setup installs them)";
-    // A long recording keeps the queue busy while the windows close.
+    // A long recording of talk keeps the queue busy while the windows close
+    // (noise alone has too little speech to keep the transcriber at work).
     const QString recording = home.filePath(QStringLiteral("long talk.wav"));
-    ASSERT_TRUE(pipeline(QStringLiteral("sox -n -r 16000 -c 1 '%1' synth 240 pinknoise vol 0.3").arg(recording), env));
+    const QString talk = velmora::testing_support::fixturePath(QStringLiteral("platform/testdata/interview.flac"));
+    ASSERT_TRUE(pipeline(QStringLiteral("sox '%1' '%1' '%1' '%1' '%1' '%1' -r 16000 -c 1 '%2'").arg(talk, recording), env));
     velmora::StudyFile study = newStudy(QStringLiteral("Busy study"));
     velmora::InterviewRecord interview;
     interview.id = QUuid::createUuid();
