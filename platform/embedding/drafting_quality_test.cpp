@@ -126,7 +126,7 @@ const Set sets[] = {
     // Far from what a person would trust yet: these hold what has been
     // reached, so that no change takes it back.
     {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 150, 0.08, 0.0, 4},
-    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 60, 0.06, 0.0, 3},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.1, 0.07, 4},
 };
 
 // Drafts the passages' groups and scores them against the topics.

@@ -4,6 +4,7 @@
 #include "core/study/text_kit.h"
 #include "platform/embedding/content_words.h"
 #include "platform/embedding/thesaurus.h"
+#include "platform/embedding/translation_dictionary.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
@@ -24,6 +25,11 @@ static constexpr double gramWeight = 0.2;
 // what two texts can meet on.
 static constexpr double conceptWeight = 0.5;
 static constexpr double contextWeight = 1.0;
+// A word of another language also stands for its English meaning, so that
+// texts meet on what their words mean rather than how they are written;
+// it weighs most, as the meanings of one topic's words meet far more often
+// than the words themselves.
+static constexpr double meaningWeight = 3.0;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
@@ -31,6 +37,7 @@ static constexpr int gramLength = 4;
 static constexpr quint64 stemSeed = 0x5eed0001;
 static constexpr quint64 gramSeed = 0x5eed0002;
 static constexpr quint64 conceptSeed = 0x5eed0003;
+static constexpr quint64 meaningSeed = 0x5eed0004;
 
 // 64-bit FNV-1a over the UTF-16 units. Qt's string hash mixes in a seed
 // drawn at every start, which would make the same study draft differently
@@ -73,6 +80,7 @@ struct Features {
     Counts stems;
     Counts grams;
     Counts concepts;
+    Counts meanings;
 };
 
 // The forms a thesaurus may list a word under: as written, then without an
@@ -128,6 +136,43 @@ static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString
     return out;
 }
 
+// The English words a word of another language stands for: the
+// translations of its first form the dictionary knows.
+static QStringList englishWordsOf(const TranslationDictionary &dictionary, const QString &word, const QString &primary)
+{
+    for (const QString &form : headwords(word, primary)) {
+        QStringList words = dictionary.translations(form);
+        if (!words.isEmpty())
+            return words;
+    }
+    return {};
+}
+
+// What English words add to a text, whichever language it is in: their
+// English stems and those of their synonyms in the English thesaurus, each
+// once.
+static std::vector<quint64> englishFeatures(const QStringList &englishWords)
+{
+    static const QString english = QStringLiteral("en");
+    QStringList stems;
+    auto add = [&](const QString &word) {
+        for (const QString &stem : ContentWords::lemmas(word, english))
+            if (!stems.contains(stem))
+                stems.append(stem);
+    };
+    for (const QString &word : englishWords)
+        add(word);
+    if (const Thesaurus *thesaurus = Thesaurus::forLanguage(english))
+        for (const QString &word : englishWords)
+            for (const QString &term : thesaurus->related(word))
+                add(term);
+    std::vector<quint64> out;
+    out.reserve(size_t(stems.size()));
+    for (const QString &stem : std::as_const(stems))
+        out.push_back(key(stem, meaningSeed));
+    return out;
+}
+
 static Features features(const QString &text, const QString &language)
 {
     const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
@@ -140,6 +185,13 @@ static Features features(const QString &text, const QString &language)
                      language, analysis.words[i],
                      [&] { return conceptsOf(*thesaurus, analysis.words[i], analysis.lemmas[i], language); }))
                 concepts.push_back(feature);
+    }
+    std::vector<quint64> meanings;
+    if (const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary)) {
+        for (const QString &word : analysis.words)
+            for (quint64 feature : WordTables::remembered<TranslationDictionary, std::vector<quint64>>(
+                     language, word, [&] { return englishFeatures(englishWordsOf(*dictionary, word, primary)); }))
+                meanings.push_back(feature);
     }
     std::vector<quint64> stems;
     stems.reserve(analysis.lemmas.size());
@@ -170,7 +222,8 @@ static Features features(const QString &text, const QString &language)
             grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
     }
     flushRun();
-    return {counted(std::move(stems)), counted(std::move(grams)), counted(std::move(concepts))};
+    return {counted(std::move(stems)), counted(std::move(grams)), counted(std::move(concepts)),
+            counted(std::move(meanings))};
 }
 
 OnDeviceEmbedder::OnDeviceEmbedder(const QString &language)
@@ -296,6 +349,7 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
     Frequencies stemFrequency;
     Frequencies gramFrequency;
     Frequencies conceptFrequency;
+    Frequencies meaningFrequency;
     for (const QString &text : texts) {
         all.append(features(text, m_language));
         for (const auto &[feature, count] : all.last().stems)
@@ -304,6 +358,8 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
             ++gramFrequency[feature];
         for (const auto &[feature, count] : all.last().concepts)
             ++conceptFrequency[feature];
+        for (const auto &[feature, count] : all.last().meanings)
+            ++meaningFrequency[feature];
     }
 
     const double count = double(texts.size());
@@ -315,6 +371,7 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
         addWeighted(vector, f.stems, stemFrequency, count, stemWeight);
         addWeighted(vector, f.grams, gramFrequency, count, gramWeight);
         addWeighted(vector, f.concepts, conceptFrequency, count, conceptWeight);
+        addWeighted(vector, f.meanings, meaningFrequency, count, meaningWeight);
         addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
         double squares = 0;
         for (double x : vector)

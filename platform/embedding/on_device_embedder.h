@@ -11,7 +11,9 @@ namespace velmora {
 // also as their parts), of the character n-grams of their content words,
 // lower case (single characters and pairs for Chinese, Japanese and Korean,
 // which need no stemmer), and of the words' synonyms from the system's
-// thesaurus when one is installed; hashed into a fixed number of dimensions.
+// thesaurus when one is installed, and, for a language with a dictionary
+// into English, of the English stems of the words' translations and their
+// English synonyms; hashed into a fixed number of dimensions.
 // To these comes each stem's context over the call's texts (random
 // indexing), so that words the texts use together pull together. Scaled to
 // unit length. A language without a stemmer that is not CJK gets no vectors.
