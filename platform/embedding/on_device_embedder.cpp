@@ -2,6 +2,7 @@
 
 #include "core/study/normalised.h"
 #include "core/study/text_kit.h"
+#include "platform/embedding/concept_space.h"
 #include "platform/embedding/content_words.h"
 #include "platform/embedding/thesaurus.h"
 #include "platform/embedding/word_tables.h"
@@ -24,6 +25,13 @@ static constexpr double gramWeight = 0.2;
 // what two texts can meet on.
 static constexpr double conceptWeight = 0.5;
 static constexpr double contextWeight = 1.0;
+// What the words mean in general English: their senses and the senses
+// around them, and their context over the definitions of the system's
+// lexical database. Where it is there, the study's own use of its words
+// is left out: a few hundred passages are too few to learn from, and it
+// only blurred the groups.
+static constexpr double senseWeight = 0.5;
+static constexpr double definitionWeight = 2.0;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
@@ -31,6 +39,7 @@ static constexpr int gramLength = 4;
 static constexpr quint64 stemSeed = 0x5eed0001;
 static constexpr quint64 gramSeed = 0x5eed0002;
 static constexpr quint64 conceptSeed = 0x5eed0003;
+static constexpr quint64 senseSeed = 0x5eed0004;
 
 // 64-bit FNV-1a over the UTF-16 units. Qt's string hash mixes in a seed
 // drawn at every start, which would make the same study draft differently
@@ -73,6 +82,12 @@ struct Features {
     Counts stems;
     Counts grams;
     Counts concepts;
+    // Whether what the words mean is known for the text's language; then
+    // the content words' stems, one per word, and the English words that
+    // stand for each.
+    bool meaningful = false;
+    std::vector<quint64> wordStems;
+    QStringList meaningWords;
 };
 
 // The forms a thesaurus may list a word under: as written, then without an
@@ -170,7 +185,13 @@ static Features features(const QString &text, const QString &language)
             grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
     }
     flushRun();
-    return {counted(std::move(stems)), counted(std::move(grams)), counted(std::move(concepts))};
+    Features out{counted(stems), counted(std::move(grams)), counted(std::move(concepts)), false, {}, {}};
+    if (primary == u"en" && ConceptSpace::english()) {
+        out.meaningful = true;
+        out.wordStems = std::move(stems);
+        out.meaningWords = analysis.words;
+    }
+    return out;
 }
 
 OnDeviceEmbedder::OnDeviceEmbedder(const QString &language)
@@ -287,6 +308,87 @@ static void addContext(QList<double> &vector, const Counts &stems, const Frequen
         to[i] += sum[i] * scale;
 }
 
+// What a word means, worked out once per thread and word; the context is
+// kept in bytes, as a study has thousands of words.
+struct Meaning {
+    double specificity = 1;
+    QList<ConceptSpace::Concept> concepts;
+    float contextScale = 0;
+    std::array<qint8, ConceptSpace::contextDimension> context{};
+};
+
+static Meaning meaning(const ConceptSpace &space, const QString &word)
+{
+    Meaning out{space.specificity(word), space.concepts(word), 0, {}};
+    const ConceptSpace::Context context = space.context(word);
+    float largest = 0;
+    for (float x : context)
+        largest = std::max(largest, std::abs(x));
+    if (largest > 0) {
+        out.contextScale = largest / 127;
+        for (size_t d = 0; d < context.size(); ++d)
+            out.context[d] = qint8(std::lround(context[d] / out.contextScale));
+    }
+    return out;
+}
+
+static const Meaning &meaningOf(const ConceptSpace &space, const QString &word)
+{
+    return WordTables::remembered<ConceptSpace, Meaning>(QStringLiteral("en"), word,
+                                                         [&] { return meaning(space, word); });
+}
+
+// A concept's feature key, apart from every other kind's.
+static quint64 senseKey(quint32 sense)
+{
+    quint64 h = (quint64(sense) + 1) * 0x9e3779b97f4a7c15ull ^ senseSeed;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Adds the meaning of a text's words: the sum of their concepts, hashed,
+// and of their contexts over the definitions, each word weighted by how
+// rare its stem is among the call's texts, each sum scaled to its weight.
+static void addMeaning(QList<double> &vector, const Features &f, const Frequencies &documentFrequency, double texts)
+{
+    const ConceptSpace *space = ConceptSpace::english();
+    if (!space)
+        return;
+    QHash<quint32, double> concepts;
+    std::array<double, ConceptSpace::contextDimension> context{};
+    for (qsizetype i = 0; i < f.meaningWords.size(); ++i) {
+        const Meaning &meaning = meaningOf(*space, f.meaningWords[i]);
+        const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) * meaning.specificity;
+        for (const ConceptSpace::Concept &sense : meaning.concepts)
+            concepts[sense.id] += w * sense.weight;
+        const double scale = w * double(meaning.contextScale);
+        for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
+            context[d] += scale * double(meaning.context[d]);
+    }
+    double squares = 0;
+    for (double x : std::as_const(concepts))
+        squares += x * x;
+    double *to = vector.data();
+    if (squares > 0) {
+        const double scale = senseWeight / std::sqrt(squares);
+        for (auto it = concepts.cbegin(); it != concepts.cend(); ++it) {
+            const quint64 feature = senseKey(it.key());
+            to[feature % OnDeviceEmbedder::dimension] += ((feature >> 63) ? -1.0 : 1.0) * *it * scale;
+        }
+    }
+    squares = 0;
+    for (double x : context)
+        squares += x * x;
+    if (squares > 0) {
+        // Apart from the call's own contexts, which take the first slots.
+        const double scale = definitionWeight / std::sqrt(squares);
+        for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
+            to[contextDimension + d] += context[d] * scale;
+    }
+}
+
 std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const QStringList &texts) const
 {
     if (!handles(m_language))
@@ -307,7 +409,9 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
     }
 
     const double count = double(texts.size());
-    const QHash<quint64, std::vector<float>> contexts = contextVectors(all, stemFrequency, count);
+    const bool meaningful = std::all_of(all.cbegin(), all.cend(), [](const Features &f) { return f.meaningful; });
+    const QHash<quint64, std::vector<float>> contexts =
+        meaningful ? QHash<quint64, std::vector<float>>() : contextVectors(all, stemFrequency, count);
     QList<Vector> out;
     out.reserve(texts.size());
     for (const Features &f : std::as_const(all)) {
@@ -315,7 +419,10 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
         addWeighted(vector, f.stems, stemFrequency, count, stemWeight);
         addWeighted(vector, f.grams, gramFrequency, count, gramWeight);
         addWeighted(vector, f.concepts, conceptFrequency, count, conceptWeight);
-        addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
+        if (!f.meaningful)
+            addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
+        else
+            addMeaning(vector, f, stemFrequency, count);
         double squares = 0;
         for (double x : vector)
             squares += x * x;
