@@ -131,6 +131,22 @@ static Reading reading(const QString &word, const QString &primary, sb_stemmer *
     return out;
 }
 
+// What a lower-case word of a text that is not CJK adds, elisions taken
+// off; nothing for a function word.
+static const Reading &readWord(QString &word, const QString &primary, sb_stemmer *stem,
+                               const QSet<QString> *functionWords)
+{
+    static const Reading none;
+    word.replace(QChar(0x2019), QLatin1Char('\''));
+    const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
+    if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
+        word = word.mid(apostrophe + 1);
+    if (word.isEmpty() || (functionWords && functionWords->contains(word)))
+        return none;
+    return WordTables::remembered<Reading, Reading>(primary, word,
+                                                    [&] { return reading(word, primary, stem, functionWords); });
+}
+
 ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
 {
     const QString primary = primaryLanguage(language);
@@ -151,18 +167,20 @@ ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &la
             }
             continue;
         }
-        word.replace(QChar(0x2019), QLatin1Char('\''));
-        const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
-        if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
-            word = word.mid(apostrophe + 1);
-        if (word.isEmpty() || (functionWords && functionWords->contains(word)))
-            continue;
-        const Reading &read = WordTables::remembered<Reading, Reading>(
-            primary, word, [&] { return reading(word, primary, stem, functionWords); });
+        const Reading &read = readWord(word, primary, stem, functionWords);
         out.words.append(read.words);
         out.lemmas.append(read.lemmas);
     }
     return out;
+}
+
+QStringList ContentWords::wordLemmas(const QString &lowerCaseWord, const QString &language)
+{
+    const QString primary = primaryLanguage(language);
+    if (isCJKLanguage(primary) || !hasLetter(lowerCaseWord))
+        return lemmas(lowerCaseWord, language);
+    QString word = lowerCaseWord;
+    return readWord(word, primary, stemmer(primary), FunctionWords::list(primary)).lemmas;
 }
 
 QStringList ContentWords::lemmas(QStringView text, const QString &language)

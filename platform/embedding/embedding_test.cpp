@@ -1,3 +1,4 @@
+#include "core/engines/clustering.h"
 #include "core/test_support/test_paths.h"
 #include "platform/embedding/compound_words.h"
 #include "platform/embedding/on_device_embedder.h"
@@ -34,7 +35,7 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
         QStringList lemmas;
     } cases[] = {
         {"en", "The landlords kept raising the rents; we couldn't pay and said so.",
-         {"landlord", "rais", "rent", "pay"}},
+         {"landlord", "raise", "rent", "pay"}},
         // Fillers, hedges and spelled-out numbers say nothing of the topic.
         {"en", "Um, like, honestly, you know, I mean, it's, it's eleven forty an hour, basically.", {"hour"}},
         {"en", "Two hundred and forty a month for the gas, twenty-two last year.", {"month", "gas", "last", "year"}},
@@ -43,6 +44,10 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
         {"de", QStringLiteral("Wie erleben die Befragten die Pflege, was erzählen die Leute, welche Erfahrungen?"),
          {"pfleg"}},
         {"en-GB", QStringLiteral("I\u2019m waiting, she waits, they waited 3 times."), {"wait", "wait", "wait", "time"}},
+        // Words as the lexical database lists them: what was paid for is not
+        // the pay, and a word it does not know keeps its stem.
+        {"en", "The manager paid for the shopping; she waited, payslips, lives, times, gas.",
+         {"manager", "paid", "shop", "wait", "payslip", "life", "time", "gas"}},
         {"de", QStringLiteral("Die Vermieter haben die Mieten immer wieder erh\u00F6ht."), {"vermiet", "miet", "erhoht"}},
         {"fr", QStringLiteral("Les propri\u00E9taires augmentaient les loyers de l\u2019appartement."),
          {QStringLiteral("propri\u00E9tair"), "augment", "loyer", "appart"}},
@@ -338,6 +343,32 @@ TEST(OnDeviceEmbedderTest, TextsOnOneTopicLieCloserInEveryScript)
             {c.topic, c.sameTopic, c.otherTopic});
         ASSERT_TRUE(vectors.has_value());
         EXPECT_GT(dot(vectors->at(0), vectors->at(1)), dot(vectors->at(0), vectors->at(2)) + 0.05);
+    }
+}
+
+// English passages on one topic often share no word at all; the system's
+// lexical database says which words belong together.
+TEST(OnDeviceEmbedderTest, EnglishTextsOnOneTopicMeetWithoutSharingWords)
+{
+    const struct {
+        const char *topic, *sameTopic, *otherTopic;
+    } cases[] = {
+        {"The landlord kept our deposit when we moved out.", "We were behind on the rent for the flat.",
+         "My daughter started at the nursery last week."},
+        {"The doctor gave me tablets for my chest.", "I waited weeks for a hospital appointment.",
+         "The gas bill doubled this winter."},
+        {"They cut my wages again.", "My salary hasn't gone up in years.", "We grow tomatoes in the garden."},
+    };
+    // Embedded together and centred, as the drafter does.
+    QStringList texts;
+    for (const auto &c : cases)
+        texts << c.topic << c.sameTopic << c.otherTopic;
+    const auto vectors = OnDeviceEmbedder{QStringLiteral("en")}.vectors(texts);
+    ASSERT_TRUE(vectors.has_value());
+    const QList<SentenceEmbedder::Vector> centred = Clustering::centred(*vectors);
+    for (qsizetype i = 0; i < texts.size(); i += 3) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_GT(dot(centred[i], centred[i + 1]), dot(centred[i], centred[i + 2]) + 0.05);
     }
 }
 
