@@ -23,7 +23,8 @@ static constexpr double topicShare = 0.7;
 static constexpr double relatedShare = 0.5;
 // A common word is used by thousands of definitions; a sample says enough.
 static constexpr size_t definitionsRead = 400;
-// A word's own definitions count twice as much as others that use it.
+// A word's own definitions, and those of its broader senses, count twice as
+// much as others that use it.
 static constexpr float ownDefinitionWeight = 2;
 static constexpr int signatureLength = 8;
 
@@ -549,8 +550,20 @@ void ConceptSpace::addContext(Context &out, const QString &word) const
     for (quint32 i = 0; i < uses; i += step)
         documents.emplace_back(m_termUses[first + i], 1.0f);
     for (const QString &form : baseForms(word))
-        for (quint32 packed : sensesOf(form)->synsets | std::views::take(sensesOf(form)->count))
-            documents.emplace_back(packed & 0xffffff, ownDefinitionWeight / float(1 + (packed >> 24)));
+        for (quint32 packed : sensesOf(form)->synsets | std::views::take(sensesOf(form)->count)) {
+            // A sense's broader senses are defined in the words of its
+            // field ("a dose of medicine" is a drug, "a drug" a medicine
+            // used to treat disease), and count as much as its own.
+            const quint32 synset = packed & 0xffffff;
+            const float weight = ownDefinitionWeight / float(1 + (packed >> 24));
+            documents.emplace_back(synset, weight);
+            const Synset &s = m_synsets[synset];
+            for (quint32 p = 0; p < s.pointers; ++p) {
+                const Pointer &pointer = m_pointers[s.firstPointer + p];
+                if (pointer.link == Link::broader && pointer.target < m_synsets.size())
+                    documents.emplace_back(pointer.target, weight);
+            }
+        }
     for (const auto &[synset, weight] : documents) {
         const Synset &s = m_synsets[synset];
         for (quint32 t = 0; t < s.tokens; ++t) {
