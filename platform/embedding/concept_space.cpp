@@ -23,7 +23,8 @@ static constexpr double topicShare = 0.7;
 static constexpr double relatedShare = 0.5;
 // A common word is used by thousands of definitions; a sample says enough.
 static constexpr size_t definitionsRead = 400;
-// A word's own definitions count twice as much as others that use it.
+// A word's own definitions, and those of its broader senses, count twice as
+// much as others that use it.
 static constexpr float ownDefinitionWeight = 2;
 static constexpr int signatureLength = 8;
 
@@ -116,6 +117,59 @@ static void eachLine(const QByteArray &all, Line line)
     }
 }
 
+// Ids by 64-bit key, for reading the database: its words are looked up
+// millions of times, and a flat table with open addressing keeps each
+// look-up to one or two cache lines. Never holds more than half its slots.
+class ConceptSpace::KeyTable {
+public:
+    explicit KeyTable(size_t size)
+        : m_slots(size, {0, empty})
+    {
+    }
+    const quint32 *find(quint64 key) const
+    {
+        const Slot &slot = m_slots[slotOf(key)];
+        return slot.value == empty ? nullptr : &slot.value;
+    }
+    void insert(quint64 key, quint32 value)
+    {
+        Slot &slot = m_slots[slotOf(key)];
+        if (slot.value == empty && ++m_used * 2 > m_slots.size()) {
+            grow();
+            insert(key, value);
+            return;
+        }
+        slot = {key, value};
+    }
+
+private:
+    static constexpr quint32 empty = 0xfffffffe;
+    // A key beside its value, so that a look-up touches one cache line.
+    struct Slot {
+        quint64 key;
+        quint32 value;
+    };
+    size_t slotOf(quint64 key) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = size_t(key) & mask;
+        while (m_slots[at].value != empty && m_slots[at].key != key)
+            at = (at + 1) & mask;
+        return at;
+    }
+    void grow()
+    {
+        KeyTable bigger(m_slots.size() * 2);
+        for (const Slot &slot : m_slots)
+            if (slot.value != empty)
+                bigger.insert(slot.key, slot.value);
+        *this = std::move(bigger);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 ConceptSpace::ConceptSpace(const QString &folder)
 {
     static const char classes[] = {'n', 'v', 'a', 'r'};
@@ -123,10 +177,8 @@ ConceptSpace::ConceptSpace(const QString &folder)
     std::vector<std::pair<Link, quint64>> unresolved;
     // Room for the whole database at once (about 120,000 synsets and as
     // many different words), so that reading it never rehashes.
-    QHash<quint64, quint32> byOffset;
-    byOffset.reserve(1 << 17);
-    QHash<quint64, quint32> tokenTerms;
-    tokenTerms.reserve(1 << 17);
+    KeyTable byOffset(1 << 18);
+    KeyTable tokenTerms(1 << 18);
     m_senses.reserve(1 << 18);
     m_terms.reserve(1 << 16);
     unresolved.reserve(1 << 19);
@@ -138,8 +190,8 @@ ConceptSpace::ConceptSpace(const QString &folder)
         return;
     m_pointers.reserve(unresolved.size());
     for (auto &[link, target] : unresolved) {
-        const auto it = byOffset.constFind(target);
-        m_pointers.push_back({link, it == byOffset.cend() ? quint32(m_synsets.size()) : *it});
+        const quint32 *found = byOffset.find(target);
+        m_pointers.push_back({link, found ? *found : quint32(m_synsets.size())});
     }
     for (int i = 0; i < 4; ++i) {
         readIndex(readAll(folder + QStringLiteral("/index.") + QLatin1StringView(names[i])), classes[i], byOffset);
@@ -161,12 +213,11 @@ const ConceptSpace *ConceptSpace::english()
     return space;
 }
 
-quint32 ConceptSpace::term(QByteArrayView token, QHash<quint64, quint32> &tokenTerms)
+quint32 ConceptSpace::term(QByteArrayView token, KeyTable &tokenTerms)
 {
     const quint64 tokenKey = wordKey(token);
-    const auto it = tokenTerms.constFind(tokenKey);
-    if (it != tokenTerms.cend())
-        return *it;
+    if (const quint32 *known = tokenTerms.find(tokenKey))
+        return *known;
     // The definitions' words are read as a text's words are, so that a
     // word of a passage and of a definition give the same term.
     const QStringList lemmas = ContentWords::wordLemmas(QString::fromLatin1(token), QStringLiteral("en"));
@@ -208,7 +259,7 @@ static void tokenise(const char *from, const char *to, Add add)
 }
 
 void ConceptSpace::readData(const QByteArray &all, char pos, std::vector<std::pair<Link, quint64>> &unresolved,
-                            QHash<quint64, quint32> &byOffset, QHash<quint64, quint32> &tokenTerms)
+                            KeyTable &byOffset, KeyTable &tokenTerms)
 {
     eachLine(all, [&](const char *start, const char *end) {
         const char *bar = static_cast<const char *>(memchr(start, '|', size_t(end - start)));
@@ -260,7 +311,7 @@ void ConceptSpace::readData(const QByteArray &all, char pos, std::vector<std::pa
     });
 }
 
-void ConceptSpace::readIndex(const QByteArray &all, char pos, const QHash<quint64, quint32> &byOffset)
+void ConceptSpace::readIndex(const QByteArray &all, char pos, const KeyTable &byOffset)
 {
     eachLine(all, [&](const char *start, const char *end) {
         Fields f(start, end);
@@ -275,9 +326,9 @@ void ConceptSpace::readIndex(const QByteArray &all, char pos, const QHash<quint6
         Senses &entry = m_senses[wordKey(lemma)];
         entry.total = quint16(std::min(entry.total + senses, 0xffff));
         for (int s = 0; s < std::min(senses, sensesRead); ++s) {
-            const auto it = byOffset.constFind(key(pos, f.number()));
-            if (it != byOffset.cend() && entry.count < entry.synsets.size())
-                entry.synsets[entry.count++] = *it | (quint32(s) << 24);
+            const quint32 *found = byOffset.find(key(pos, f.number()));
+            if (found && entry.count < entry.synsets.size())
+                entry.synsets[entry.count++] = *found | (quint32(s) << 24);
         }
     });
 }
@@ -549,8 +600,20 @@ void ConceptSpace::addContext(Context &out, const QString &word) const
     for (quint32 i = 0; i < uses; i += step)
         documents.emplace_back(m_termUses[first + i], 1.0f);
     for (const QString &form : baseForms(word))
-        for (quint32 packed : sensesOf(form)->synsets | std::views::take(sensesOf(form)->count))
-            documents.emplace_back(packed & 0xffffff, ownDefinitionWeight / float(1 + (packed >> 24)));
+        for (quint32 packed : sensesOf(form)->synsets | std::views::take(sensesOf(form)->count)) {
+            // A sense's broader senses are defined in the words of its
+            // field ("a dose of medicine" is a drug, "a drug" a medicine
+            // used to treat disease), and count as much as its own.
+            const quint32 synset = packed & 0xffffff;
+            const float weight = ownDefinitionWeight / float(1 + (packed >> 24));
+            documents.emplace_back(synset, weight);
+            const Synset &s = m_synsets[synset];
+            for (quint32 p = 0; p < s.pointers; ++p) {
+                const Pointer &pointer = m_pointers[s.firstPointer + p];
+                if (pointer.link == Link::broader && pointer.target < m_synsets.size())
+                    documents.emplace_back(pointer.target, weight);
+            }
+        }
     for (const auto &[synset, weight] : documents) {
         const Synset &s = m_synsets[synset];
         for (quint32 t = 0; t < s.tokens; ++t) {

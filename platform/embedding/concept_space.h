@@ -75,6 +75,7 @@ private:
         quint32 target;
     };
     static constexpr quint32 noTerm = 0xffffffff;
+    class KeyTable;
 
     // A word's commonest synsets per word class, each with its rank in the
     // top eight bits.
@@ -86,11 +87,11 @@ private:
     };
 
     void readData(const QByteArray &all, char pos, std::vector<std::pair<Link, quint64>> &unresolved,
-                  QHash<quint64, quint32> &byOffset, QHash<quint64, quint32> &tokenTerms);
-    void readIndex(const QByteArray &all, char pos, const QHash<quint64, quint32> &byOffset);
+                  KeyTable &byOffset, KeyTable &tokenTerms);
+    void readIndex(const QByteArray &all, char pos, const KeyTable &byOffset);
     void readExceptions(const QByteArray &all);
     void weigh();
-    quint32 term(QByteArrayView token, QHash<quint64, quint32> &tokenTerms);
+    quint32 term(QByteArrayView token, KeyTable &tokenTerms);
     std::optional<quint32> termOf(const QString &lowerCaseWord) const;
     const Senses *sensesOf(const QString &form) const;
     bool isVerb(const QString &form) const;

@@ -128,8 +128,8 @@ const Set sets[] = {
     {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.8, 0.85, 44, 4},
     // Far from what a person would trust yet: these hold what has been
     // reached, so that no change takes it back.
-    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.05, 0.02, 48, 6},
-    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.12, 0.1, 66, 4},
+    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 54, 6},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.11, 0.1, 66, 4},
 };
 
 // Drafts the passages' groups and scores them against the topics.

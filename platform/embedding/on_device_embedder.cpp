@@ -455,36 +455,46 @@ static void addMeaning(QList<double> &vector, const Features &f, const Frequenci
     const ConceptSpace *space = ConceptSpace::english();
     if (!space)
         return;
-    QHash<quint32, double> concepts;
-    std::array<double, ConceptSpace::contextDimension> context{};
+    std::vector<std::pair<quint32, double>> concepts;
+    std::array<float, ConceptSpace::contextDimension> context{};
     for (qsizetype i = 0; i < f.meaningWords.size(); ++i) {
         const Meaning &meaning = meaningOf(*space, f.meaningWords[i], primary);
         const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) * meaning.specificity;
         for (const ConceptSpace::Concept &sense : meaning.concepts)
-            concepts[sense.id] += w * sense.weight;
-        const double scale = w * double(meaning.contextScale);
+            concepts.emplace_back(sense.id, w * sense.weight);
+        const float scale = float(w) * meaning.contextScale;
         for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
-            context[d] += scale * double(meaning.context[d]);
+            context[d] += scale * float(meaning.context[d]);
     }
+    // A concept that several words stand for counts their weights together.
+    std::sort(concepts.begin(), concepts.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < concepts.size(); ++i) {
+        if (kept > 0 && concepts[kept - 1].first == concepts[i].first)
+            concepts[kept - 1].second += concepts[i].second;
+        else
+            concepts[kept++] = concepts[i];
+    }
+    concepts.resize(kept);
     double squares = 0;
-    for (double x : std::as_const(concepts))
-        squares += x * x;
+    for (const auto &[sense, w] : concepts)
+        squares += w * w;
     double *to = vector.data();
     if (squares > 0) {
         const double scale = senseWeight / std::sqrt(squares);
-        for (auto it = concepts.cbegin(); it != concepts.cend(); ++it) {
-            const quint64 feature = senseKey(it.key());
-            to[feature % OnDeviceEmbedder::dimension] += ((feature >> 63) ? -1.0 : 1.0) * *it * scale;
+        for (const auto &[sense, w] : concepts) {
+            const quint64 feature = senseKey(sense);
+            to[feature % OnDeviceEmbedder::dimension] += ((feature >> 63) ? -1.0 : 1.0) * w * scale;
         }
     }
     squares = 0;
-    for (double x : context)
-        squares += x * x;
+    for (float x : context)
+        squares += double(x) * double(x);
     if (squares > 0) {
         // Apart from the call's own contexts, which take the first slots.
         const double scale = definitionWeight / std::sqrt(squares);
         for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
-            to[contextDimension + d] += context[d] * scale;
+            to[contextDimension + d] += double(context[d]) * scale;
     }
 }
 
