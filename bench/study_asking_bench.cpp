@@ -3,6 +3,7 @@
 // participant turn into passages, lemmatising each, one embedding call for
 // the question and all passages, and the ranking; the model answers at once.
 #include "bench/engine_fakes.h"
+#include "bench/german_transcript.h"
 #include "bench/synthetic_transcript.h"
 #include "core/engines/study_asker.h"
 #include "platform/embedding/on_device_embedder.h"
@@ -62,8 +63,32 @@ void rankFortyHours(benchmark::State &state)
     state.counters["passages"] = double(passages.size());
 }
 
+// The same in German, with its compounds and its dictionary into English.
+void askFortyHoursGerman(benchmark::State &state)
+{
+    static const QList<StudyInterview> interviews = [] {
+        QList<StudyInterview> out;
+        for (int i = 0; i < 40; ++i)
+            out.append({QStringLiteral("P%1").arg(i + 1), bench::syntheticGermanTranscript(10000, quint32(1000 + i)), {}});
+        return out;
+    }();
+    const StudyAsker engine(std::make_shared<bench::InstantThemeModel>(),
+                            std::make_shared<OnDeviceEmbedder>(QStringLiteral("de")),
+                            std::make_shared<OnDeviceLemmatiser>());
+    const QString q = QStringLiteral("Wer spricht über %1 oder %2?")
+                          .arg(bench::germanContentWords()[3], bench::germanContentWords()[40]);
+    // The word tables are read once per process; word_tables_bench times that.
+    engine.scored(q, StudyAsker::passages(interviews.mid(0, 1)), QStringLiteral("de"));
+    for (auto _ : state) {
+        const StudyAnswer answer = engine.ask(q, interviews);
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["passages"] = double(StudyAsker::passages(interviews).size());
+}
+
 } // namespace
 
 BENCHMARK(askFortyHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(rankFortyHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(askFortyHoursGerman)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -59,12 +59,14 @@ inline QString randomWord(QRandomGenerator &random)
     return contentWords()[random.bounded(limit)];
 }
 
-// A transcript of about `wordCount` words.
-inline Transcript syntheticTranscript(int wordCount, quint32 seed)
+// A transcript of about `wordCount` words in `language`, each drawn by
+// `pick` from the generator.
+template <typename Pick>
+Transcript transcriptOfWords(int wordCount, quint32 seed, const QString &language, Pick pick)
 {
     QRandomGenerator random(seed);
     Transcript transcript;
-    transcript.language = QStringLiteral("en");
+    transcript.language = language;
     int words = 0;
     double start = 0;
     for (int id = 1; words < wordCount; ++id) {
@@ -75,7 +77,7 @@ inline Transcript syntheticTranscript(int wordCount, quint32 seed)
         const int length = turn.speaker == SpeakerRole::interviewer ? 5 + random.bounded(25) : 20 + random.bounded(130);
         bool capital = true;
         for (int w = 0; w < length; ++w) {
-            QString word = randomWord(random);
+            QString word = pick(random);
             if (capital)
                 word[0] = word[0].toUpper();
             capital = false;
@@ -95,6 +97,12 @@ inline Transcript syntheticTranscript(int wordCount, quint32 seed)
         transcript.turns.append(turn);
     }
     return transcript;
+}
+
+// A transcript of about `wordCount` words.
+inline Transcript syntheticTranscript(int wordCount, quint32 seed)
+{
+    return transcriptOfWords(wordCount, seed, QStringLiteral("en"), randomWord);
 }
 
 } // namespace velmora::bench

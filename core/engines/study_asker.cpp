@@ -42,11 +42,17 @@ const QStringList &StudyAsker::generic()
 QStringList StudyAsker::lemmas(const QString &text, const QString &language) const
 {
     QStringList out;
+    // The generic words are English: in another language a word spelled the
+    // same may carry the topic (German "Kind", a child), and the lemmatiser
+    // leaves out that language's own words of talk.
+    const bool english = language.isEmpty() || language.compare(QLatin1StringView("en"), Qt::CaseInsensitive) == 0
+        || language.startsWith(QLatin1StringView("en-"), Qt::CaseInsensitive)
+        || language.startsWith(QLatin1StringView("en_"), Qt::CaseInsensitive);
     // The lemmatiser reads the primary language itself ("pt-BR" as "pt"), so
     // that a three-letter code such as "yue" stays whole.
     for (const QString &lemma : m_lemmatiser->lemmas(text, language)) {
         QString lower = TextKit::toLower(lemma);
-        if (!m_generic.contains(lower))
+        if (!english || !m_generic.contains(lower))
             out.append(std::move(lower));
     }
     return out;

@@ -71,6 +71,9 @@ TEST(StudyAskerTest, LemmasLeaveOutGenericWords)
     const Asking a;
     EXPECT_EQ(a.asker.lemmas("People really want the Rent lowered, things like that", "en-GB"),
               (QStringList{"rent", "lowered", "things", "like", "that"}));
+    // In another language a word spelled like a generic one keeps its own
+    // meaning: "kind" is German for a child.
+    EXPECT_EQ(a.asker.lemmas("Kind und Zeit", "de"), (QStringList{"kind", "und", "zeit"}));
     EXPECT_EQ(StudyAsker::generic().size(), 30);
 }
 

@@ -131,6 +131,28 @@ static Reading reading(const QString &word, const QString &primary, sb_stemmer *
     return out;
 }
 
+// Takes an elision off a lower-case word of a text that is not CJK; false
+// when nothing is left or it is a function word.
+static bool cleared(QString &word, const QString &primary, const QSet<QString> *functionWords)
+{
+    word.replace(QChar(0x2019), QLatin1Char('\''));
+    const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
+    if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
+        word = word.mid(apostrophe + 1);
+    return !word.isEmpty() && !(functionWords && functionWords->contains(word));
+}
+
+// What such a word adds; nothing for a function word.
+static const Reading &readWord(QString &word, const QString &primary, sb_stemmer *stem,
+                               const QSet<QString> *functionWords)
+{
+    static const Reading none;
+    if (!cleared(word, primary, functionWords))
+        return none;
+    return WordTables::remembered<Reading, Reading>(primary, word,
+                                                    [&] { return reading(word, primary, stem, functionWords); });
+}
+
 ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
 {
     const QString primary = primaryLanguage(language);
@@ -151,18 +173,24 @@ ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &la
             }
             continue;
         }
-        word.replace(QChar(0x2019), QLatin1Char('\''));
-        const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
-        if (apostrophe > 0 && FunctionWords::isElision(primary, word.left(apostrophe)))
-            word = word.mid(apostrophe + 1);
-        if (word.isEmpty() || (functionWords && functionWords->contains(word)))
-            continue;
-        const Reading &read = WordTables::remembered<Reading, Reading>(
-            primary, word, [&] { return reading(word, primary, stem, functionWords); });
+        const Reading &read = readWord(word, primary, stem, functionWords);
         out.words.append(read.words);
         out.lemmas.append(read.lemmas);
     }
     return out;
+}
+
+QStringList ContentWords::wordLemmas(const QString &lowerCaseWord, const QString &language)
+{
+    const QString primary = primaryLanguage(language);
+    if (isCJKLanguage(primary) || !hasLetter(lowerCaseWord))
+        return lemmas(lowerCaseWord, language);
+    // Not remembered: its callers look each word up once.
+    QString word = lowerCaseWord;
+    const QSet<QString> *functionWords = FunctionWords::list(primary);
+    if (!cleared(word, primary, functionWords))
+        return {};
+    return reading(word, primary, stemmer(primary), functionWords).lemmas;
 }
 
 QStringList ContentWords::lemmas(QStringView text, const QString &language)

@@ -28,6 +28,10 @@ public:
     // words unstemmed.
     static QStringList lemmas(QStringView text, const QString &language);
 
+    // The lemmas of one lower-case word, as `lemmas` gives them for a text
+    // of that word alone, without breaking it into words first.
+    static QStringList wordLemmas(const QString &lowerCaseWord, const QString &language);
+
     struct Analysis {
         // The content words, lower case, before stemming.
         QStringList words;

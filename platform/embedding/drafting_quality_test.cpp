@@ -4,6 +4,7 @@
 // a question about a topic must shortlist one of its passages first. The old
 // set keeps each topic's own words; the others are written as people talk,
 // with fillers and topics that share their words.
+#include "core/engines/clustering.h"
 #include "core/engines/study_asker.h"
 #include "core/engines/theme_drafter.h"
 #include "core/language_models/theme_model.h"
@@ -114,19 +115,21 @@ struct Set {
     const char *language;
     qsizetype size;
     // What each set must reach: with the codes the coder wrote, without
-    // them (an empty codebook), and how many questions shortlist a passage
-    // on their topic first.
+    // them (an empty codebook), how many passages have a nearest neighbour
+    // on their topic, and how many questions shortlist a passage on their
+    // topic first.
     double leastIndex;
     double leastIndexWithoutCodes;
+    int leastNearest;
     int leastOnTopic;
 };
 
 const Set sets[] = {
-    {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.6, 0.4, 4},
+    {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.8, 0.85, 44, 4},
     // Far from what a person would trust yet: these hold what has been
     // reached, so that no change takes it back.
-    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 150, 0.08, 0.0, 4},
-    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 60, 0.06, 0.0, 3},
+    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 54, 6},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.11, 0.1, 66, 4},
 };
 
 // Drafts the passages' groups and scores them against the topics.
@@ -153,6 +156,30 @@ std::pair<double, double> draftedIndex(const QList<TopicPassage> &passages, cons
     return {adjustedRandIndex(truth, found), chanceIndex(truth, found)};
 }
 
+// How many passages have, as their nearest neighbour among the sentence
+// vectors, a passage on their own topic: steadier than the index, which
+// turns on a few merges.
+int nearestOnTopic(const QList<TopicPassage> &passages, const QString &language)
+{
+    QStringList texts;
+    for (const TopicPassage &p : passages)
+        texts.append(p.excerpt.quote);
+    const auto vectors = OnDeviceEmbedder(language).vectors(texts);
+    if (!vectors)
+        return 0;
+    const QList<QList<double>> similarity = Clustering::cosine(Clustering::centred(*vectors));
+    int out = 0;
+    for (qsizetype i = 0; i < passages.size(); ++i) {
+        qsizetype best = -1;
+        for (qsizetype j = 0; j < passages.size(); ++j)
+            if (j != i && (best < 0 || similarity[i][j] > similarity[i][best]))
+                best = j;
+        if (best >= 0 && passages[best].topic == passages[i].topic)
+            ++out;
+    }
+    return out;
+}
+
 TEST(DraftingQualityTest, GroupsPassagesByTopic)
 {
     for (const Set &set : sets) {
@@ -170,6 +197,10 @@ TEST(DraftingQualityTest, GroupsPassagesByTopic)
                     "(chance %.3f)\n",
                     set.passages, qlonglong(groups), index, chance, qlonglong(groupsWithoutCodes), indexWithoutCodes,
                     chanceWithoutCodes);
+        const int nearest = nearestOnTopic(passages, language);
+        std::printf("%s: nearest neighbour on the same topic for %d of %lld passages\n", set.passages, nearest,
+                    qlonglong(passages.size()));
+        EXPECT_GE(nearest, set.leastNearest);
         RecordProperty(std::string(set.passages) + ".adjustedRandIndex", QString::number(index).toStdString());
         EXPECT_GE(index, set.leastIndex);
         EXPECT_GE(indexWithoutCodes, set.leastIndexWithoutCodes);

@@ -1,10 +1,17 @@
+#include "core/engines/clustering.h"
 #include "core/test_support/test_paths.h"
 #include "platform/embedding/compound_words.h"
 #include "platform/embedding/on_device_embedder.h"
 #include "platform/embedding/on_device_lemmatiser.h"
 #include "platform/embedding/thesaurus.h"
+#include "platform/embedding/translation_dictionary.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <thread>
@@ -28,12 +35,19 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
         QStringList lemmas;
     } cases[] = {
         {"en", "The landlords kept raising the rents; we couldn't pay and said so.",
-         {"landlord", "rais", "rent", "pay"}},
+         {"landlord", "raise", "rent", "pay"}},
         // Fillers, hedges and spelled-out numbers say nothing of the topic.
         {"en", "Um, like, honestly, you know, I mean, it's, it's eleven forty an hour, basically.", {"hour"}},
         {"en", "Two hundred and forty a month for the gas, twenty-two last year.", {"month", "gas", "last", "year"}},
         {"de", QStringLiteral("Ähm, also, das sind halt irgendwie dreiundvierzig Euro, sozusagen."), {"euro"}},
+        // The words researchers ask with carry no topic either.
+        {"de", QStringLiteral("Wie erleben die Befragten die Pflege, was erzählen die Leute, welche Erfahrungen?"),
+         {"pfleg"}},
         {"en-GB", QStringLiteral("I\u2019m waiting, she waits, they waited 3 times."), {"wait", "wait", "wait", "time"}},
+        // Words as the lexical database lists them: what was paid for is not
+        // the pay, and a word it does not know keeps its stem.
+        {"en", "The manager paid for the shopping; she waited, payslips, lives, times, gas.",
+         {"manager", "paid", "shop", "wait", "payslip", "life", "time", "gas"}},
         {"de", QStringLiteral("Die Vermieter haben die Mieten immer wieder erh\u00F6ht."), {"vermiet", "miet", "erhoht"}},
         {"fr", QStringLiteral("Les propri\u00E9taires augmentaient les loyers de l\u2019appartement."),
          {QStringLiteral("propri\u00E9tair"), "augment", "loyer", "appart"}},
@@ -102,6 +116,175 @@ TEST(ThesaurusTest, GivesOneWordTermsOfTheFirstSenses)
     EXPECT_TRUE(missing.related(QStringLiteral("salary")).isEmpty());
 }
 
+// A small dictionary in the dictd form: the entries, and an index naming
+// each one's headword, offset and length in base 64.
+struct DictionaryFiles {
+    QByteArray index;
+    QByteArray entries;
+};
+
+QByteArray base64Number(qsizetype n)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    do {
+        out.prepend(digits[n % 64]);
+        n /= 64;
+    } while (n > 0);
+    return out;
+}
+
+DictionaryFiles dictionaryFiles()
+{
+    const struct {
+        const char *headword;
+        const char *entry;
+    } entries[] = {
+        {"00-database-info", "00-database-info\nA dictionary for the tests\n"},
+        {"miete", "Miete /m\xcb\x88i\xcb\x90t\xc9\x99/ <fem, n, sg>\nrental <n>, rental fee <n>\n   Synonyms: {Mietpreis}\n\n"},
+        {"wohnung", "Wohnung <fem, n, sg>\nflat <n> [Br.] , apartment <n> [Am.] apt.,  /\xcb\x88" "apt/\n"
+                    "      \"eine Wohnung suchen\"  - look for a flat\n"},
+        {"miete", "Miete <fem, n, sg>\nrent <n>\n      \"die Mieten erh\xc3\xb6hen\"  - raise rents\n"},
+        {"kita", "Kita <fem, n, sg>\n [Dt.] day nursery <n>, daycare facility for children <n>\n"},
+        {"miete", "Miete <fem, n, sg>\n [agr.] clamp <n>, stack <n>\n"},
+        {"miete", "Miete <fem, n, sg>\nhire <n> (of sth.)\n"},
+        {"eine wohnung suchen", "eine Wohnung suchen\nlook for a flat\n"},
+        {"gehalt", "Gehalt <neut, n, sg>\npay-off <n>, salary <n>, pay <n>\n"},
+        {"zahlen", "Zahlen <pl>\nnumbers\n"},
+        {"zahlen", "Zahlen <pl>\nfigures\n"},
+        {"zahlen", "zahlen <v, trans>\npay <v>\n"},
+        {"\xc3\xa4rzte", "\xc3\x84rzte <pl>\ndoctors\n"},
+        {"\xc3\xa4rzte", "\xc3\x84rzte <pl>\nphysicians\n"},
+    };
+    DictionaryFiles out;
+    for (const auto &e : entries) {
+        out.index += QByteArray(e.headword) + '\t' + base64Number(out.entries.size()) + '\t'
+                     + base64Number(qsizetype(qstrlen(e.entry))) + '\n';
+        out.entries += e.entry;
+    }
+    // A line that is no entry is passed over.
+    out.index += "broken\t!!\tB\n";
+    return out;
+}
+
+QByteArray gzipped(const QByteArray &data)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+void appendLittleEndian16(QByteArray &to, qsizetype value)
+{
+    to.append(char(value & 0xff));
+    to.append(char((value >> 8) & 0xff));
+}
+
+// Compressed in chunks of `chunkLength` bytes, each flushed so that it
+// inflates on its own, their sizes listed in the header's "RA" field.
+QByteArray dictzipped(const QByteArray &data, qsizetype chunkLength)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray body;
+    QList<qsizetype> sizes;
+    for (qsizetype at = 0; at < data.size(); at += chunkLength) {
+        QByteArray chunk = data.mid(at, chunkLength);
+        QByteArray out(2 * chunkLength + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
+        stream.avail_in = uInt(chunk.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, at + chunkLength >= data.size() ? Z_FINISH : Z_FULL_FLUSH);
+        out.resize(out.size() - qsizetype(stream.avail_out));
+        sizes.append(out.size());
+        body += out;
+    }
+    deflateEnd(&stream);
+    QByteArray extra("RA");
+    appendLittleEndian16(extra, 6 + 2 * sizes.size());
+    appendLittleEndian16(extra, 1);
+    appendLittleEndian16(extra, chunkLength);
+    appendLittleEndian16(extra, sizes.size());
+    for (qsizetype size : sizes)
+        appendLittleEndian16(extra, size);
+    QByteArray out("\x1f\x8b\x08\x04\0\0\0\0\x02\x03", 10);
+    appendLittleEndian16(out, extra.size());
+    out += extra + body;
+    const uLong check = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((check >> shift) & 0xff));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((quint32(data.size()) >> shift) & 0xff));
+    return out;
+}
+
+TEST(TranslationDictionaryTest, GivesTheEnglishWordsOfTheFirstSenses)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const DictionaryFiles files = dictionaryFiles();
+    auto write = [&](const char *name, const QByteArray &data) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    };
+    const QString index = write("de-en.index", files.index);
+    const struct {
+        const char *name;
+        QString data;
+    } forms[] = {
+        {"plain", write("de-en.dict", files.entries)},
+        {"gzip", write("de-en.dict.gz", gzipped(files.entries))},
+        // Read from several places at once, entries running over chunks.
+        {"chunks", write("de-en.dict.dz", dictzipped(files.entries, 64))},
+    };
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.name);
+        const TranslationDictionary dictionary(index, form.data);
+        ASSERT_FALSE(dictionary.isEmpty());
+        const struct {
+            const char *word;
+            QStringList english;
+        } cases[] = {
+            // The first sense in the index's order, each word once.
+            {"miete", {"rental", "fee"}},
+            // Without word classes, regions, abbreviations and pronunciations.
+            {"wohnung", {"flat", "apartment"}},
+            {"kita", {"day", "nursery", "daycare", "facility", "children"}},
+            {"gehalt", {"pay", "salary"}},
+            // A noun and a verb spelled alike but for the capital: the first
+            // sense of each.
+            {"zahlen", {"numbers", "pay"}},
+            {"ärzte", {"doctors"}},
+            // Phrases, the database's own entries and unknown words.
+            {"eine wohnung suchen", {}},
+            {"00-database-info", {}},
+            {"broken", {}},
+            {"schimmel", {}},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.word);
+            EXPECT_EQ(dictionary.translations(QString::fromUtf8(c.word)), c.english);
+        }
+    }
+    const TranslationDictionary missing(folder.filePath(QStringLiteral("none.index")), forms[0].data);
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_TRUE(missing.translations(QStringLiteral("miete")).isEmpty());
+    // An index without its entries translates nothing either.
+    EXPECT_TRUE(TranslationDictionary(index, folder.filePath(QStringLiteral("none.dict"))).translations(
+        QStringLiteral("miete")).isEmpty());
+}
+
 TEST(OnDeviceEmbedderTest, MakesUnitVectorsOfOneLengthOrNothing)
 {
     const QStringList texts = {"The rent went up again.", "", "12 34", "Buses are late every morning.",
@@ -160,6 +343,32 @@ TEST(OnDeviceEmbedderTest, TextsOnOneTopicLieCloserInEveryScript)
             {c.topic, c.sameTopic, c.otherTopic});
         ASSERT_TRUE(vectors.has_value());
         EXPECT_GT(dot(vectors->at(0), vectors->at(1)), dot(vectors->at(0), vectors->at(2)) + 0.05);
+    }
+}
+
+// English passages on one topic often share no word at all; the system's
+// lexical database says which words belong together.
+TEST(OnDeviceEmbedderTest, EnglishTextsOnOneTopicMeetWithoutSharingWords)
+{
+    const struct {
+        const char *topic, *sameTopic, *otherTopic;
+    } cases[] = {
+        {"The landlord kept our deposit when we moved out.", "We were behind on the rent for the flat.",
+         "My daughter started at the nursery last week."},
+        {"The doctor gave me tablets for my chest.", "I waited weeks for a hospital appointment.",
+         "The gas bill doubled this winter."},
+        {"They cut my wages again.", "My salary hasn't gone up in years.", "We grow tomatoes in the garden."},
+    };
+    // Embedded together and centred, as the drafter does.
+    QStringList texts;
+    for (const auto &c : cases)
+        texts << c.topic << c.sameTopic << c.otherTopic;
+    const auto vectors = OnDeviceEmbedder{QStringLiteral("en")}.vectors(texts);
+    ASSERT_TRUE(vectors.has_value());
+    const QList<SentenceEmbedder::Vector> centred = Clustering::centred(*vectors);
+    for (qsizetype i = 0; i < texts.size(); i += 3) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_GT(dot(centred[i], centred[i + 1]), dot(centred[i], centred[i + 2]) + 0.05);
     }
 }
 

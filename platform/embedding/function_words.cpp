@@ -141,9 +141,11 @@ static const char *const germanTalk =
     "irgendwas irgendwann irgendwo halt eben mal so hab hatt gibt gab geht ging gehen gegangen "
     "kommt kam kommen gekommen macht machen gemacht mache sag sage sagt sagen gesagt sagte meinte meint "
     "weiß wissen glaub glaube glaubt finde findet kriegen krieg krieg kriegt gekriegt tun tut "
+    "bekommen bekomme bekommt bekam bekamen "
     "nen nem 'ne 'nen nix "
     "erzählen erzählt erzählte reden redet sprechen spricht befragte befragten teilnehmende teilnehmenden "
-    "interviewte interviewten leute ";
+    "interviewte interviewten leute menschen person personen erleben erlebt erlebe erlebte erlebten "
+    "erfahrung erfahrungen berichten berichtet schildern schildert beschreiben beschreibt ";
 
 // Particles and auxiliary endings that the word breaker gives as words of
 // their own.

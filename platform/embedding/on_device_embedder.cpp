@@ -2,8 +2,10 @@
 
 #include "core/study/normalised.h"
 #include "core/study/text_kit.h"
+#include "platform/embedding/concept_space.h"
 #include "platform/embedding/content_words.h"
 #include "platform/embedding/thesaurus.h"
+#include "platform/embedding/translation_dictionary.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
@@ -24,6 +26,20 @@ static constexpr double gramWeight = 0.2;
 // what two texts can meet on.
 static constexpr double conceptWeight = 0.5;
 static constexpr double contextWeight = 1.0;
+// A word of another language also stands for its English meaning, so that
+// texts meet on what their words mean rather than how they are written;
+// it weighs most when it is all there is of their meaning, as the meanings
+// of one topic's words meet far more often than the words themselves, and
+// as much as the stems beside the lexical database's senses.
+static constexpr double meaningWeight = 3.0;
+static constexpr double meaningWeightBesideSenses = 1.0;
+// What the words mean in general English: their senses and the senses
+// around them, and their context over the definitions of the system's
+// lexical database. Where it is there, the study's own use of its words
+// is left out: a few hundred passages are too few to learn from, and it
+// only blurred the groups.
+static constexpr double senseWeight = 0.5;
+static constexpr double definitionWeight = 2.0;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
@@ -31,6 +47,8 @@ static constexpr int gramLength = 4;
 static constexpr quint64 stemSeed = 0x5eed0001;
 static constexpr quint64 gramSeed = 0x5eed0002;
 static constexpr quint64 conceptSeed = 0x5eed0003;
+static constexpr quint64 senseSeed = 0x5eed0004;
+static constexpr quint64 meaningSeed = 0x5eed0005;
 
 // 64-bit FNV-1a over the UTF-16 units. Qt's string hash mixes in a seed
 // drawn at every start, which would make the same study draft differently
@@ -73,6 +91,13 @@ struct Features {
     Counts stems;
     Counts grams;
     Counts concepts;
+    Counts meanings;
+    // Whether what the words mean is known for the text's language; then
+    // the content words' stems, one per word, and the English words that
+    // stand for each.
+    bool meaningful = false;
+    std::vector<quint64> wordStems;
+    QStringList meaningWords;
 };
 
 // The forms a thesaurus may list a word under: as written, then without an
@@ -128,6 +153,43 @@ static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString
     return out;
 }
 
+// The English words a word of another language stands for: the
+// translations of its first form the dictionary knows.
+static QStringList englishWordsOf(const TranslationDictionary &dictionary, const QString &word, const QString &primary)
+{
+    for (const QString &form : headwords(word, primary)) {
+        QStringList words = dictionary.translations(form);
+        if (!words.isEmpty())
+            return words;
+    }
+    return {};
+}
+
+// What English words add to a text, whichever language it is in: their
+// English stems and those of their synonyms in the English thesaurus, each
+// once.
+static std::vector<quint64> englishFeatures(const QStringList &englishWords)
+{
+    static const QString english = QStringLiteral("en");
+    QStringList stems;
+    auto add = [&](const QString &word) {
+        for (const QString &stem : ContentWords::lemmas(word, english))
+            if (!stems.contains(stem))
+                stems.append(stem);
+    };
+    for (const QString &word : englishWords)
+        add(word);
+    if (const Thesaurus *thesaurus = Thesaurus::forLanguage(english))
+        for (const QString &word : englishWords)
+            for (const QString &term : thesaurus->related(word))
+                add(term);
+    std::vector<quint64> out;
+    out.reserve(size_t(stems.size()));
+    for (const QString &stem : std::as_const(stems))
+        out.push_back(key(stem, meaningSeed));
+    return out;
+}
+
 static Features features(const QString &text, const QString &language)
 {
     const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
@@ -140,6 +202,17 @@ static Features features(const QString &text, const QString &language)
                      language, analysis.words[i],
                      [&] { return conceptsOf(*thesaurus, analysis.words[i], analysis.lemmas[i], language); }))
                 concepts.push_back(feature);
+    }
+    // A word of another language by its English words, which then count as
+    // English words do.
+    std::vector<quint64> meanings;
+    const TranslationDictionary *dictionary =
+        primary == u"en" ? nullptr : TranslationDictionary::forLanguage(primary);
+    if (dictionary) {
+        for (const QString &word : analysis.words)
+            for (quint64 feature : WordTables::remembered<TranslationDictionary, std::vector<quint64>>(
+                     language, word, [&] { return englishFeatures(englishWordsOf(*dictionary, word, primary)); }))
+                meanings.push_back(feature);
     }
     std::vector<quint64> stems;
     stems.reserve(analysis.lemmas.size());
@@ -170,7 +243,16 @@ static Features features(const QString &text, const QString &language)
             grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
     }
     flushRun();
-    return {counted(std::move(stems)), counted(std::move(grams)), counted(std::move(concepts))};
+    Features out{counted(stems),  counted(std::move(grams)), counted(std::move(concepts)),
+                 counted(std::move(meanings)), false, {}, {}};
+    // A language with a dictionary into English means through its
+    // translations what English words mean.
+    if ((primary == u"en" || dictionary) && ConceptSpace::english()) {
+        out.meaningful = true;
+        out.wordStems = std::move(stems);
+        out.meaningWords = analysis.words;
+    }
+    return out;
 }
 
 OnDeviceEmbedder::OnDeviceEmbedder(const QString &language)
@@ -287,6 +369,135 @@ static void addContext(QList<double> &vector, const Counts &stems, const Frequen
         to[i] += sum[i] * scale;
 }
 
+// What a word means, worked out once per thread and word; the context is
+// kept in bytes, as a study has thousands of words.
+struct Meaning {
+    double specificity = 1;
+    QList<ConceptSpace::Concept> concepts;
+    float contextScale = 0;
+    std::array<qint8, ConceptSpace::contextDimension> context{};
+};
+
+static void keepContext(Meaning &out, const ConceptSpace::Context &context)
+{
+    float largest = 0;
+    for (float x : context)
+        largest = std::max(largest, std::abs(x));
+    if (largest > 0) {
+        out.contextScale = largest / 127;
+        for (size_t d = 0; d < context.size(); ++d)
+            out.context[d] = qint8(std::lround(context[d] / out.contextScale));
+    }
+}
+
+static Meaning meaning(const ConceptSpace &space, const QString &word)
+{
+    Meaning out{space.specificity(word), space.concepts(word), 0, {}};
+    keepContext(out, space.context(word));
+    return out;
+}
+
+// What a word of another language means: the sum of what its English
+// words mean, each weighted by its specificity, as if the text said each of
+// them (their average measured worse); worked out once per word rather than
+// once per use. Nothing for a word without any.
+static Meaning translatedMeaning(const ConceptSpace &space, const QStringList &english)
+{
+    Meaning out{0, {}, 0, {}};
+    if (english.isEmpty())
+        return out;
+    QHash<quint32, double> concepts;
+    ConceptSpace::Context context{};
+    out.specificity = 1;
+    for (const QString &word : english) {
+        const double weight = space.specificity(word);
+        for (const ConceptSpace::Concept &sense : space.concepts(word))
+            concepts[sense.id] += weight * sense.weight;
+        const ConceptSpace::Context own = space.context(word);
+        for (size_t d = 0; d < context.size(); ++d)
+            context[d] += float(weight) * own[d];
+    }
+    for (auto it = concepts.cbegin(); it != concepts.cend(); ++it)
+        out.concepts.append({it.key(), it.value()});
+    // In one order whatever the hash's, so that every run sums alike.
+    std::sort(out.concepts.begin(), out.concepts.end(),
+              [](const ConceptSpace::Concept &a, const ConceptSpace::Concept &b) { return a.id < b.id; });
+    keepContext(out, context);
+    return out;
+}
+
+static const Meaning &meaningOf(const ConceptSpace &space, const QString &word, const QString &primary)
+{
+    return WordTables::remembered<ConceptSpace, Meaning>(primary, word, [&] {
+        if (primary == u"en")
+            return meaning(space, word);
+        const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary);
+        return translatedMeaning(space, dictionary ? englishWordsOf(*dictionary, word, primary) : QStringList());
+    });
+}
+
+// A concept's feature key, apart from every other kind's.
+static quint64 senseKey(quint32 sense)
+{
+    quint64 h = (quint64(sense) + 1) * 0x9e3779b97f4a7c15ull ^ senseSeed;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Adds the meaning of a text's words: the sum of their concepts, hashed,
+// and of their contexts over the definitions, each word weighted by how
+// rare its stem is among the call's texts, each sum scaled to its weight.
+static void addMeaning(QList<double> &vector, const Features &f, const Frequencies &documentFrequency, double texts,
+                       const QString &primary)
+{
+    const ConceptSpace *space = ConceptSpace::english();
+    if (!space)
+        return;
+    std::vector<std::pair<quint32, double>> concepts;
+    std::array<float, ConceptSpace::contextDimension> context{};
+    for (qsizetype i = 0; i < f.meaningWords.size(); ++i) {
+        const Meaning &meaning = meaningOf(*space, f.meaningWords[i], primary);
+        const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) * meaning.specificity;
+        for (const ConceptSpace::Concept &sense : meaning.concepts)
+            concepts.emplace_back(sense.id, w * sense.weight);
+        const float scale = float(w) * meaning.contextScale;
+        for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
+            context[d] += scale * float(meaning.context[d]);
+    }
+    // A concept that several words stand for counts their weights together.
+    std::sort(concepts.begin(), concepts.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < concepts.size(); ++i) {
+        if (kept > 0 && concepts[kept - 1].first == concepts[i].first)
+            concepts[kept - 1].second += concepts[i].second;
+        else
+            concepts[kept++] = concepts[i];
+    }
+    concepts.resize(kept);
+    double squares = 0;
+    for (const auto &[sense, w] : concepts)
+        squares += w * w;
+    double *to = vector.data();
+    if (squares > 0) {
+        const double scale = senseWeight / std::sqrt(squares);
+        for (const auto &[sense, w] : concepts) {
+            const quint64 feature = senseKey(sense);
+            to[feature % OnDeviceEmbedder::dimension] += ((feature >> 63) ? -1.0 : 1.0) * w * scale;
+        }
+    }
+    squares = 0;
+    for (float x : context)
+        squares += double(x) * double(x);
+    if (squares > 0) {
+        // Apart from the call's own contexts, which take the first slots.
+        const double scale = definitionWeight / std::sqrt(squares);
+        for (size_t d = 0; d < ConceptSpace::contextDimension; ++d)
+            to[contextDimension + d] += double(context[d]) * scale;
+    }
+}
+
 std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const QStringList &texts) const
 {
     if (!handles(m_language))
@@ -296,6 +507,7 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
     Frequencies stemFrequency;
     Frequencies gramFrequency;
     Frequencies conceptFrequency;
+    Frequencies meaningFrequency;
     for (const QString &text : texts) {
         all.append(features(text, m_language));
         for (const auto &[feature, count] : all.last().stems)
@@ -304,10 +516,15 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
             ++gramFrequency[feature];
         for (const auto &[feature, count] : all.last().concepts)
             ++conceptFrequency[feature];
+        for (const auto &[feature, count] : all.last().meanings)
+            ++meaningFrequency[feature];
     }
 
     const double count = double(texts.size());
-    const QHash<quint64, std::vector<float>> contexts = contextVectors(all, stemFrequency, count);
+    const QString primary = ContentWords::primaryLanguage(m_language);
+    const bool meaningful = std::all_of(all.cbegin(), all.cend(), [](const Features &f) { return f.meaningful; });
+    const QHash<quint64, std::vector<float>> contexts =
+        meaningful ? QHash<quint64, std::vector<float>>() : contextVectors(all, stemFrequency, count);
     QList<Vector> out;
     out.reserve(texts.size());
     for (const Features &f : std::as_const(all)) {
@@ -315,7 +532,12 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
         addWeighted(vector, f.stems, stemFrequency, count, stemWeight);
         addWeighted(vector, f.grams, gramFrequency, count, gramWeight);
         addWeighted(vector, f.concepts, conceptFrequency, count, conceptWeight);
-        addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
+        addWeighted(vector, f.meanings, meaningFrequency, count,
+                    f.meaningful ? meaningWeightBesideSenses : meaningWeight);
+        if (!f.meaningful)
+            addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
+        else
+            addMeaning(vector, f, stemFrequency, count, primary);
         double squares = 0;
         for (double x : vector)
             squares += x * x;

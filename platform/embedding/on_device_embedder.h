@@ -11,10 +11,16 @@ namespace velmora {
 // also as their parts), of the character n-grams of their content words,
 // lower case (single characters and pairs for Chinese, Japanese and Korean,
 // which need no stemmer), and of the words' synonyms from the system's
-// thesaurus when one is installed; hashed into a fixed number of dimensions.
-// To these comes each stem's context over the call's texts (random
-// indexing), so that words the texts use together pull together. Scaled to
-// unit length. A language without a stemmer that is not CJK gets no vectors.
+// thesaurus when one is installed, and, for a language with a dictionary
+// into English, of the English stems of the words' translations and their
+// English synonyms; hashed into a fixed number of dimensions.
+// To these comes, for English when the system's lexical database is
+// installed, what the words mean in general: their senses with the senses
+// around them, and their context over the database's definitions, so that
+// passages on one topic meet although they share few words; for other
+// languages, each stem's context over the call's texts (random indexing),
+// so that words the texts use together pull together. Scaled to unit
+// length. A language without a stemmer that is not CJK gets no vectors.
 class OnDeviceEmbedder : public SentenceEmbedder {
 public:
     explicit OnDeviceEmbedder(const QString &language);

@@ -47,12 +47,12 @@ const Table *firstInstalled(const QString &primary, const QHash<QString, QString
 template <typename Tag, typename Value, typename Work>
 const Value &remembered(const QString &language, const QString &word, Work work)
 {
-    thread_local QHash<QString, Value> values;
-    thread_local QString valuesLanguage;
-    if (valuesLanguage != language || values.size() > 100000) {
+    // Kept per language: words of another language are worked out in
+    // between (the English of a German word), and must not wipe the rest.
+    thread_local QHash<QString, QHash<QString, Value>> languages;
+    QHash<QString, Value> &values = languages[language];
+    if (values.size() > 100000)
         values.clear();
-        valuesLanguage = language;
-    }
     const auto it = values.constFind(word);
     if (it != values.cend())
         return *it;
