@@ -73,6 +73,11 @@ struct DiarizerParameters {
         // recording, the ratio per frame does not).
         double alonePenalty = 6;
         double aloneFrameRatio = 0.48;
+        // Or by the criterion at this lower penalty, as long as the ratio is
+        // at least this many nats per frame of the smaller of the two: a
+        // voice heard only in short questions.
+        double smallPenalty = 3;
+        double smallFrameRatio = 3.5;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
         // a smaller one joins the voice nearest to it.

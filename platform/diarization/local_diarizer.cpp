@@ -335,7 +335,8 @@ GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &mem
 // that for a second voice; both together keep synthetic voices right but
 // join two real ones, whose mixtures separate hardly better than one voice's
 // halves. So a pair is also apart when the criterion alone clears a stricter
-// penalty and the likelihood ratio per frame is high. A pair's likeness is
+// penalty and the likelihood ratio per frame is high, or a lower one and the
+// ratio per frame of the smaller cluster is high. A pair's likeness is
 // how far it is from being told apart, each test over its threshold.
 //
 // Clusters of mostly soft frames (pauses and the ends of words, alike to
@@ -396,13 +397,19 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
     // Told apart by both tests, or by the criterion alone with a stricter
     // penalty as long as the ratio per frame is high too: the criterion
     // grows with the length of the recording, the ratio per frame does not.
+    // A voice heard only in short questions is small beside the answers, so
+    // the ratio per frame of the pair is low; per frame of the smaller one it
+    // stands out, and then a lower penalty will do.
     auto likeness = [&](int a, int b) {
         const double both = std::min(separation(a, b) / p.clustering.separation, criterion(a, b) / p.clustering.penalty);
         if (voices)
             return both;
         const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
-        const double perFrame = GaussianStatistics::likelihoodRatio(x, y) / std::max(1.0, x.count() + y.count());
-        return std::max(both, std::min(criterion(a, b) / p.clustering.alonePenalty, perFrame / p.clustering.aloneFrameRatio));
+        const double ratio = GaussianStatistics::likelihoodRatio(x, y), told = criterion(a, b);
+        const double perFrame = ratio / std::max(1.0, x.count() + y.count());
+        const double perSmallerFrame = ratio / std::max(1.0, std::min(x.count(), y.count()));
+        return std::max({both, std::min(told / p.clustering.alonePenalty, perFrame / p.clustering.aloneFrameRatio),
+                         std::min(told / p.clustering.smallPenalty, perSmallerFrame / p.clustering.smallFrameRatio)});
     };
 
     // A voice is heard in stretches: frames of a cluster in runs shorter
