@@ -221,8 +221,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":3}", "another engine revision"},
-        {"a section missing", "{\"revision\":4}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":4}", "another engine revision"},
+        {"a section missing", "{\"revision\":5}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
     };

@@ -101,9 +101,14 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.clustering.givenExtraClusters = clustering.integer("givenExtraClusters", 0, 100);
     p.clustering.separation = clustering.number("separation", 0, 1000);
     p.clustering.penalty = clustering.number("penalty", 0, 1000);
+    p.clustering.alonePenalty = clustering.number("alonePenalty", 0, 1000);
+    p.clustering.aloneFrameRatio = clustering.number("aloneFrameRatio", 0, 1000);
+    p.clustering.smallPenalty = clustering.number("smallPenalty", 0, 1000);
+    p.clustering.smallFrameRatio = clustering.number("smallFrameRatio", 0, 1000);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);
     p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
     p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);
+    p.clustering.minVoicedShare = clustering.number("minVoicedShare", 0, 1);
     p.clustering.maxTrainingFrames = clustering.integer("maxTrainingFrames", 100, 10000000);
 
     const Section reseg(path, root, "resegmentation");

@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 4;
+    static constexpr int revision = 5;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -67,6 +67,17 @@ struct DiarizerParameters {
         // criterion's penalty for the second Gaussian (half its parameters
         // times the log of the frames).
         double penalty = 5;
+        // Or, counting, by the criterion alone at this penalty, as long as
+        // the likelihood ratio is also at least this many nats per frame of
+        // the pair (the criterion alone grows with the length of the
+        // recording, the ratio per frame does not).
+        double alonePenalty = 6;
+        double aloneFrameRatio = 0.48;
+        // Or by the criterion at this lower penalty, as long as the ratio is
+        // at least this many nats per frame of the smaller of the two: a
+        // voice heard only in short questions.
+        double smallPenalty = 3;
+        double smallFrameRatio = 3.5;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
         // a smaller one joins the voice nearest to it.
@@ -74,6 +85,11 @@ struct DiarizerParameters {
         double minSpeakerShare = 0.02;
         // Only runs of a voice at least this long count towards its speech.
         double minTurnSeconds = 1.0;
+        // A cluster whose share of frames loud enough to start speech is
+        // under this part of the recording's share is mostly pauses and soft
+        // edges, alike to every voice: it is set aside while the voices are
+        // counted, then joins the voice nearest to it.
+        double minVoicedShare = 0.85;
         // Frames per voice the separation models are trained on, at most.
         int maxTrainingFrames = 4000;
         bool operator==(const Clustering &) const = default;

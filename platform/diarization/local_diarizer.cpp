@@ -323,20 +323,28 @@ GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &mem
 }
 
 // Decides how many voices there are: the clusters merge, the most alike pair
-// first, until every remaining pair is told apart by two tests at once. The
-// first is the separation of their mixtures: the mean log-likelihood ratio
-// of each one's held-out frames under its own model against the other's,
-// summed both ways, per frame, so a voice that speaks little counts as much
-// as one that speaks at length. The second is the Bayesian information
-// criterion: the likelihood ratio of a full-covariance Gaussian for each
-// against one for both, over the criterion's penalty for the second Gaussian.
-// Within one real voice the frames vary far more than within a synthetic
-// one, and either test alone takes that for a second voice more often than
-// both together. A pair's likeness is the lesser of the two, each over its
-// threshold. A cluster with less than the minimum of speech joins its
-// nearest voice whatever the tests say. Given `voices`, the clusters merge
-// down to that many whatever the tests say. Renumbers `labels` to the
-// surviving voices.
+// first, until every remaining pair is told apart. Two tests tell clusters
+// apart. The first is the separation of their mixtures: the mean
+// log-likelihood ratio of each one's held-out frames under its own model
+// against the other's, summed both ways, per frame, so a voice that speaks
+// little counts as much as one that speaks at length. The second is the
+// Bayesian information criterion: the likelihood ratio of a full-covariance
+// Gaussian for each against one for both, over the criterion's penalty for
+// the second Gaussian. Within one real voice the frames vary far more than
+// within a synthetic one, and either test alone at its first threshold takes
+// that for a second voice; both together keep synthetic voices right but
+// join two real ones, whose mixtures separate hardly better than one voice's
+// halves. So a pair is also apart when the criterion alone clears a stricter
+// penalty and the likelihood ratio per frame is high, or a lower one and the
+// ratio per frame of the smaller cluster is high. A pair's likeness is
+// how far it is from being told apart, each test over its threshold.
+//
+// Clusters of mostly soft frames (pauses and the ends of words, alike to
+// every voice) take no part in the count, so they cannot bridge two voices;
+// each then joins the voice nearest to it. A cluster with less than the
+// minimum of speech joins its nearest voice whatever the tests say. Given
+// `voices`, the clusters merge down to that many whatever the tests say, by
+// the first two tests alone. Renumbers `labels` to the surviving voices.
 void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerParameters &p,
                       std::optional<int> voices = std::nullopt)
 {
@@ -354,8 +362,6 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
     for (int c : live)
         gaussians[size_t(c)] = voicedStatistics(s, members[size_t(c)]);
     const double parameters = GaussianStatistics::parameters(s.dims);
-    for (int c : live)
-        scores[c] = heldOutScores(s, members[c], p);
     // mean[a][b]: the mean score of a's held-out frames under b's model.
     std::vector<std::vector<double>> mean(clusters, std::vector<double>(clusters, 0));
     auto refresh = [&](int a) {
@@ -374,6 +380,8 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         }
     };
     for (int c : live)
+        scores[c] = heldOutScores(s, members[c], p);
+    for (int c : live)
         refresh(c);
     auto heldOutCount = [&](int c) {
         return int(std::count_if(members[c].begin(), members[c].end(), [&](int i) { return heldOut(s, i); }));
@@ -386,8 +394,22 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
             return 0.0;
         return GaussianStatistics::likelihoodRatio(x, y) / (0.5 * parameters * std::log(n));
     };
+    // Told apart by both tests, or by the criterion alone with a stricter
+    // penalty as long as the ratio per frame is high too: the criterion
+    // grows with the length of the recording, the ratio per frame does not.
+    // A voice heard only in short questions is small beside the answers, so
+    // the ratio per frame of the pair is low; per frame of the smaller one it
+    // stands out, and then a lower penalty will do.
     auto likeness = [&](int a, int b) {
-        return std::min(separation(a, b) / p.clustering.separation, criterion(a, b) / p.clustering.penalty);
+        const double both = std::min(separation(a, b) / p.clustering.separation, criterion(a, b) / p.clustering.penalty);
+        if (voices)
+            return both;
+        const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
+        const double ratio = GaussianStatistics::likelihoodRatio(x, y), told = criterion(a, b);
+        const double perFrame = ratio / std::max(1.0, x.count() + y.count());
+        const double perSmallerFrame = ratio / std::max(1.0, std::min(x.count(), y.count()));
+        return std::max({both, std::min(told / p.clustering.alonePenalty, perFrame / p.clustering.aloneFrameRatio),
+                         std::min(told / p.clustering.smallPenalty, perSmallerFrame / p.clustering.smallFrameRatio)});
     };
 
     // A voice is heard in stretches: frames of a cluster in runs shorter
@@ -409,6 +431,39 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         }
         return frames;
     };
+    auto join = [&](int keep, int gone) {
+        members[keep].insert(members[keep].end(), members[gone].begin(), members[gone].end());
+        std::sort(members[keep].begin(), members[keep].end());
+        members[gone].clear();
+        scores[gone].clear();
+        for (int &l : labels)
+            if (l == gone)
+                l = keep;
+        live.erase(std::find(live.begin(), live.end(), gone));
+        gaussians[size_t(keep)].add(gaussians[size_t(gone)]);
+        scores[keep] = heldOutScores(s, members[keep], p);
+        refresh(keep);
+    };
+
+    // Soft is relative to the recording: a quiet or noisy one has fewer
+    // frames loud enough to start speech in every voice.
+    std::vector<int> aside;
+    if (!voices) {
+        auto share = [&](int c) {
+            const auto loud = std::count_if(members[c].begin(), members[c].end(), [&](int i) { return s.voiced[i]; });
+            return double(loud) / double(std::max<size_t>(1, members[c].size()));
+        };
+        const double overall = double(std::count(s.voiced.begin(), s.voiced.end(), true)) / double(std::max(1, s.count()));
+        std::vector<int> kept;
+        for (int c : live)
+            (share(c) < p.clustering.minVoicedShare * overall ? aside : kept).push_back(c);
+        if (kept.empty()) {
+            const auto most = std::max_element(aside.begin(), aside.end(), [&](int a, int b) { return share(a) < share(b); });
+            kept.push_back(*most);
+            aside.erase(most);
+        }
+        live = kept;
+    }
     while (live.size() > 1) {
         const std::vector<int> heard = sustained();
         int smallest = live.front();
@@ -435,17 +490,17 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         }
         if (voices ? int(live.size()) <= *voices : !tooSmall && !tooMany && best >= 1)
             break;
-        members[keep].insert(members[keep].end(), members[gone].begin(), members[gone].end());
-        std::sort(members[keep].begin(), members[keep].end());
-        members[gone].clear();
-        scores[gone].clear();
-        for (int &l : labels)
-            if (l == gone)
-                l = keep;
-        live.erase(std::find(live.begin(), live.end(), gone));
-        scores[keep] = heldOutScores(s, members[keep], p);
-        gaussians[size_t(keep)].add(gaussians[size_t(gone)]);
-        refresh(keep);
+        join(keep, gone);
+    }
+    for (int c : aside) {
+        refresh(c);
+        int nearest = live.front();
+        for (int v : live) {
+            if (likeness(c, v) < likeness(c, nearest))
+                nearest = v;
+        }
+        live.push_back(c);
+        join(nearest, c);
     }
     for (size_t k = 0; k < live.size(); ++k) {
         for (int i : members[live[k]])
