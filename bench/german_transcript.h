@@ -7,7 +7,7 @@
 // compound splitting and the dictionaries do the work they do on a study.
 #include "bench/synthetic_transcript.h"
 
-#include <QFile>
+#include "platform/embedding/compound_words.h"
 
 namespace velmora::bench {
 
@@ -25,18 +25,7 @@ inline const QStringList &germanFunctionWords()
 inline const QStringList &germanContentWords()
 {
     static const QStringList words = [] {
-        QFile file(QStringLiteral("/usr/share/hunspell/de_DE.dic"));
-        QStringList all;
-        if (file.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = file.readAll().split('\n');
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QByteArray &line = lines[i];
-                if (line.isEmpty() || line.startsWith('\t') || line.startsWith('#'))
-                    continue;
-                const qsizetype slash = line.indexOf('/');
-                all.append(QString::fromUtf8(slash < 0 ? line.trimmed() : line.left(slash)));
-            }
-        }
+        QStringList all = CompoundWords::listedWords(QStringLiteral("/usr/share/hunspell/de_DE.dic"));
         QRandomGenerator random(13);
         QStringList out;
         while (!all.isEmpty() && out.size() < 3000)

@@ -8,21 +8,30 @@
 
 namespace velmora {
 
-CompoundWords::CompoundWords(const QString &wordListPath)
+QStringList CompoundWords::listedWords(const QString &wordListPath)
 {
     QFile file(wordListPath);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return {};
     const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringList words;
     // The first line holds the count; the rest a word each, maybe with flags.
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
         if (line.isEmpty() || line.startsWith('\t') || line.startsWith('#'))
             continue;
         const qsizetype slash = line.indexOf('/');
-        const QString word = TextKit::toLower(QString::fromUtf8(slash < 0 ? line.trimmed() : line.left(slash)));
+        words.append(QString::fromUtf8(slash < 0 ? line.trimmed() : line.left(slash)));
+    }
+    return words;
+}
+
+CompoundWords::CompoundWords(const QString &wordListPath)
+{
+    for (const QString &listed : listedWords(wordListPath)) {
+        QString word = TextKit::toLower(listed);
         if (word.size() >= shortestPart)
-            m_words.insert(word);
+            m_words.insert(std::move(word));
     }
 }
 

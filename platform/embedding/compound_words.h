@@ -15,6 +15,10 @@ public:
     // list that cannot be read splits nothing.
     explicit CompoundWords(const QString &wordListPath);
 
+    // The words of a hunspell word list as it writes them, without their
+    // flags; empty when the list cannot be read.
+    static QStringList listedWords(const QString &wordListPath);
+
     // The system's list for a primary language code, read once; null when
     // the language does not compound or no list is installed.
     static const CompoundWords *forLanguage(const QString &primary);
