@@ -6,12 +6,12 @@
 #include "app/model_choice/ten_excerpt_trial.h"
 #include "app/study/study_model.h"
 #include "app/study/theme_model_services.h"
+#include "bench/offscreen_benchmarks.h"
 #include "core/language_models/theme_model.h"
 #include "core/test_support/loopback_http_server.h"
 #include "platform/http/curl_transport.h"
 #include "stopped_clock.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,12 +150,6 @@ BENCHMARK(TenExcerptTestOnAnInstantModel)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Settings and studies go to the test locations, never the user's.
+    return velmora::bench::runOffscreenBenchmarks(argc, argv, [] { QStandardPaths::setTestModeEnabled(true); });
 }

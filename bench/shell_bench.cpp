@@ -6,9 +6,9 @@
 #include "app/shell/app_delegate.h"
 #include "app/shell/study_window.h"
 #include "app/study/study_model.h"
+#include "bench/offscreen_benchmarks.h"
 #include "core/engines/sample_study.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,12 +97,6 @@ BENCHMARK(ProgressRepaintOnFortyInterviews)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Settings and studies go to the test locations, never the user's.
+    return velmora::bench::runOffscreenBenchmarks(argc, argv, [] { QStandardPaths::setTestModeEnabled(true); });
 }

@@ -7,36 +7,15 @@
 #include "app/model_choice/model_choice_tr.h"
 #include "app/model_choice/page_parts.h"
 #include "app/study/theme_models.h"
+#include "app/window/rounded_ground.h"
 #include "app/window/sheet_title.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmora {
-
-namespace {
-
-// The panel of topics on the paper ground.
-class TopicPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(shape, Color::paper());
-    }
-};
-
-} // namespace
 
 QList<std::pair<QString, QString>> ConsentPage::topics(AccountProvider provider)
 {
@@ -64,7 +43,8 @@ ConsentPage::ConsentPage(AccountProvider provider, QWidget *parent) : QWidget(pa
         ModelChoiceTr::tr("Velmora sends excerpts straight from this computer to %1. Nothing passes through tamsenfold.")
             .arg(destination)));
 
-    auto *panel = new TopicPanel;
+    // The panel of topics on the paper ground.
+    auto *panel = new RoundedGround(10, &Color::paper);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(14, 14, 14, 14);
     grid->setHorizontalSpacing(16);

@@ -11,6 +11,7 @@
 #include "app/window/ink_field.h"
 #include "app/window/palette_actions.h"
 #include "app/window/palette_asking.h"
+#include "app/window/rounded_ground.h"
 #include "app/window/row_button.h"
 #include "app/design/ink_label.h"
 #include "app/window/window_tr.h"
@@ -26,21 +27,6 @@
 
 namespace velmora {
 
-// The card the palette's parts sit on.
-class PalettePanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(shape, Color::card());
-    }
-};
 
 // A symbol drawn in a colour asked for at every paint.
 class PaletteSymbol : public QWidget {
@@ -89,7 +75,8 @@ static QWidget *hint(const QString &key, const QString &label, QWidget *parent)
 
 CommandPalette::CommandPalette(StudyModel &model, QWidget *parent) : QWidget(parent), m_model(&model)
 {
-    m_panel = new PalettePanel(this);
+    // The card the palette's parts sit on.
+    m_panel = new RoundedGround(16, &Color::card, this);
     m_panel->setFixedWidth(panelWidth);
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);

@@ -390,18 +390,12 @@ static void keepContext(Meaning &out, const ConceptSpace::Context &context)
     }
 }
 
-static Meaning meaning(const ConceptSpace &space, const QString &word)
-{
-    Meaning out{space.specificity(word), space.concepts(word), 0, {}};
-    keepContext(out, space.context(word));
-    return out;
-}
-
-// What a word of another language means: the sum of what its English
-// words mean, each weighted by its specificity, as if the text said each of
-// them (their average measured worse); worked out once per word rather than
-// once per use. Nothing for a word without any.
-static Meaning translatedMeaning(const ConceptSpace &space, const QStringList &english)
+// What a word means through English words (itself, for an English word;
+// its translations, for a word of another language): the sum of what they
+// mean, each weighted by its specificity, as if the text said each of them
+// (their average measured worse); worked out once per word rather than once
+// per use. Nothing for a word without any.
+static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english)
 {
     Meaning out{0, {}, 0, {}};
     if (english.isEmpty())
@@ -430,9 +424,9 @@ static const Meaning &meaningOf(const ConceptSpace &space, const QString &word, 
 {
     return WordTables::remembered<ConceptSpace, Meaning>(primary, word, [&] {
         if (primary == u"en")
-            return meaning(space, word);
+            return englishMeaning(space, {word});
         const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary);
-        return translatedMeaning(space, dictionary ? englishWordsOf(*dictionary, word, primary) : QStringList());
+        return englishMeaning(space, dictionary ? englishWordsOf(*dictionary, word, primary) : QStringList());
     });
 }
 
