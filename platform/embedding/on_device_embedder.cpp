@@ -4,6 +4,7 @@
 #include "core/study/text_kit.h"
 #include "platform/embedding/concept_space.h"
 #include "platform/embedding/content_words.h"
+#include "platform/embedding/plain_text_dictionary.h"
 #include "platform/embedding/thesaurus.h"
 #include "platform/embedding/translation_dictionary.h"
 #include "platform/embedding/word_tables.h"
@@ -155,7 +156,8 @@ static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString
 
 // The English words a word of another language stands for: the
 // translations of its first form the dictionary knows.
-static QStringList englishWordsOf(const TranslationDictionary &dictionary, const QString &word, const QString &primary)
+template <typename Dictionary>
+static QStringList englishWordsOf(const Dictionary &dictionary, const QString &word, const QString &primary)
 {
     for (const QString &form : headwords(word, primary)) {
         QStringList words = dictionary.translations(form);
@@ -163,6 +165,23 @@ static QStringList englishWordsOf(const TranslationDictionary &dictionary, const
             return words;
     }
     return {};
+}
+
+// Through the larger dictionary where it is installed, otherwise the
+// smaller: the larger knows more of the compounds and everyday words of
+// talk, and its first senses measured better.
+static QStringList englishWordsOf(const QString &word, const QString &primary)
+{
+    if (const PlainTextDictionary *larger = PlainTextDictionary::forLanguage(primary))
+        return englishWordsOf(*larger, word, primary);
+    if (const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary))
+        return englishWordsOf(*dictionary, word, primary);
+    return {};
+}
+
+static bool translatesIntoEnglish(const QString &primary)
+{
+    return primary != u"en" && (PlainTextDictionary::forLanguage(primary) || TranslationDictionary::forLanguage(primary));
 }
 
 // What English words add to a text, whichever language it is in: their
@@ -206,12 +225,11 @@ static Features features(const QString &text, const QString &language)
     // A word of another language by its English words, which then count as
     // English words do.
     std::vector<quint64> meanings;
-    const TranslationDictionary *dictionary =
-        primary == u"en" ? nullptr : TranslationDictionary::forLanguage(primary);
-    if (dictionary) {
+    const bool translated = translatesIntoEnglish(primary);
+    if (translated) {
         for (const QString &word : analysis.words)
             for (quint64 feature : WordTables::remembered<TranslationDictionary, std::vector<quint64>>(
-                     language, word, [&] { return englishFeatures(englishWordsOf(*dictionary, word, primary)); }))
+                     language, word, [&] { return englishFeatures(englishWordsOf(word, primary)); }))
                 meanings.push_back(feature);
     }
     std::vector<quint64> stems;
@@ -247,7 +265,7 @@ static Features features(const QString &text, const QString &language)
                  counted(std::move(meanings)), false, {}, {}};
     // A language with a dictionary into English means through its
     // translations what English words mean.
-    if ((primary == u"en" || dictionary) && ConceptSpace::english()) {
+    if ((primary == u"en" || translated) && ConceptSpace::english()) {
         out.meaningful = true;
         out.wordStems = std::move(stems);
         out.meaningWords = analysis.words;
@@ -425,8 +443,7 @@ static const Meaning &meaningOf(const ConceptSpace &space, const QString &word, 
     return WordTables::remembered<ConceptSpace, Meaning>(primary, word, [&] {
         if (primary == u"en")
             return englishMeaning(space, {word});
-        const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary);
-        return englishMeaning(space, dictionary ? englishWordsOf(*dictionary, word, primary) : QStringList());
+        return englishMeaning(space, englishWordsOf(word, primary));
     });
 }
 

@@ -18,18 +18,6 @@
 
 namespace velmora {
 
-// 64-bit FNV-1a over the UTF-8 bytes: the headwords are held as keys only,
-// which keeps a few hundred thousand of them in a few megabytes.
-static quint64 byteKey(QByteArrayView bytes)
-{
-    quint64 h = 0xcbf29ce484222325ull;
-    for (char byte : bytes) {
-        h ^= quint8(byte);
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
 // The numbers of the index are written in base 64, most significant digit
 // first; nullopt for anything else.
 static std::optional<quint64> base64Number(QByteArrayView digits)
@@ -316,7 +304,7 @@ static Part readPart(const QString &path, const Storage &storage, const Wanted *
             if (second < 0)
                 second = body.size();
             eachTranslationWord(body.sliced(first + 1, second - first - 1), [&](const QByteArray &word, bool wide) {
-                const auto [number, added] = numbers.try_emplace(byteKey(word), quint32(out.words.size()));
+                const auto [number, added] = numbers.try_emplace(TranslationTable::key(word), quint32(out.words.size()));
                 if (added)
                     out.words.emplace_back(word, wide);
                 out.found.push_back({entry->headword, entry->sense, number->second, capital});
@@ -367,7 +355,7 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
         const auto length = base64Number(line.sliced(secondTab + 1).trimmed());
         if (!offset || !length)
             continue;
-        const quint64 key = byteKey(word);
+        const quint64 key = TranslationTable::key(word);
         const auto [number, added] = headwordNumbers.try_emplace(key, quint32(headwordKeys.size()));
         if (added) {
             headwordKeys.push_back(key);
@@ -413,9 +401,9 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
         std::vector<quint32> numbers;
         numbers.reserve(part.words.size());
         for (const auto &[word, wide] : part.words) {
-            const auto [id, added] = vocabulary.try_emplace(byteKey(word), quint32(m_vocabulary.size()));
+            const auto [id, added] = vocabulary.try_emplace(TranslationTable::key(word), quint32(m_table.vocabulary().size()));
             if (added)
-                m_vocabulary.append(wide ? TextKit::toLower(QString::fromUtf8(word)) : QString::fromUtf8(word));
+                m_table.vocabulary().append(wide ? TextKit::toLower(QString::fromUtf8(word)) : QString::fromUtf8(word));
             numbers.push_back(id->second);
         }
         for (Found f : part.found) {
@@ -427,9 +415,10 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
 
     // The words that say nothing of a meaning, and the words that are no
     // words ("…"), are dropped once per word rather than once per sense.
-    std::vector<bool> content(size_t(m_vocabulary.size()));
-    for (qsizetype w = 0; w < m_vocabulary.size(); ++w) {
-        const QString &word = m_vocabulary[w];
+    const QStringList &words = m_table.vocabulary();
+    std::vector<bool> content(size_t(words.size()));
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString &word = words[w];
         bool letters = true;
         for (QChar c : word)
             letters = letters && (c.isLetter() || c == u'\'');
@@ -452,12 +441,11 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
             gathered[next[f.headword]++] = f;
     }
     found = {};
-    m_words.reserve(gathered.size());
     for (size_t h = 0; h < headwordKeys.size(); ++h) {
         const auto from = gathered.begin() + std::ptrdiff_t(firstOf[h]);
         const auto to = gathered.begin() + std::ptrdiff_t(firstOf[h + 1]);
         std::stable_sort(from, to, [](const Found &a, const Found &b) { return a.sense < b.sense; });
-        const size_t start = m_words.size();
+        m_table.begin(headwordKeys[h]);
         // How many senses of each spelling came before, and the sense being
         // counted.
         int senses[2] = {0, 0};
@@ -468,17 +456,12 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
                 current[spelling] = f->sense;
                 ++senses[spelling];
             }
-            if (senses[spelling] <= sensesRead && content[f->word]
-                && std::find(m_words.begin() + std::ptrdiff_t(start), m_words.end(), f->word) == m_words.end())
-                m_words.push_back(f->word);
+            if (senses[spelling] <= sensesRead && content[f->word])
+                m_table.add(f->word);
         }
-        if (m_words.size() > start)
-            m_headwords.push_back({headwordKeys[h], quint32(start), quint32(m_words.size() - start)});
+        m_table.end();
     }
-    std::sort(m_headwords.begin(), m_headwords.end(),
-              [](const Headword &a, const Headword &b) { return a.key < b.key; });
-    m_words.shrink_to_fit();
-    m_headwords.shrink_to_fit();
+    m_table.finish();
 }
 
 const TranslationDictionary *TranslationDictionary::forLanguage(const QString &primary)
@@ -497,16 +480,7 @@ const TranslationDictionary *TranslationDictionary::forLanguage(const QString &p
 
 QStringList TranslationDictionary::translations(const QString &lowerCaseWord) const
 {
-    const quint64 key = byteKey(lowerCaseWord.toUtf8());
-    const auto it = std::lower_bound(m_headwords.begin(), m_headwords.end(), key,
-                                     [](const Headword &h, quint64 k) { return h.key < k; });
-    if (it == m_headwords.end() || it->key != key)
-        return {};
-    QStringList out;
-    out.reserve(it->count);
-    for (quint32 i = it->start; i < it->start + it->count; ++i)
-        out.append(m_vocabulary[m_words[i]]);
-    return out;
+    return m_table.translations(lowerCaseWord);
 }
 
 } // namespace velmora

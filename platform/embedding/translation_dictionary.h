@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/embedding/translation_table.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <vector>
 
 namespace velmora {
 
@@ -24,7 +24,7 @@ public:
     // read once; null when none is installed.
     static const TranslationDictionary *forLanguage(const QString &primary);
 
-    bool isEmpty() const { return m_headwords.empty(); }
+    bool isEmpty() const { return m_table.isEmpty(); }
     // The English words of a lower-case word's translations, lower case,
     // each once, in the order of its senses; empty for an unknown word.
     QStringList translations(const QString &lowerCaseWord) const;
@@ -38,16 +38,7 @@ public:
     static constexpr size_t maxReaders = 4;
 
 private:
-    // A headword's key and where its words are in `m_words`.
-    struct Headword {
-        quint64 key = 0;
-        quint32 start = 0;
-        quint32 count = 0;
-    };
-    // In ascending order of key.
-    std::vector<Headword> m_headwords;
-    std::vector<quint32> m_words;
-    QStringList m_vocabulary;
+    TranslationTable m_table;
 };
 
 } // namespace velmora
