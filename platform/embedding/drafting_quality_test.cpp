@@ -122,14 +122,16 @@ struct Set {
     double leastIndexWithoutCodes;
     int leastNearest;
     int leastOnTopic;
+    // How many of a passage's ten nearest neighbours are on its topic.
+    double leastOfTen;
 };
 
 const Set sets[] = {
-    {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.8, 0.85, 44, 4},
+    {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.8, 0.85, 44, 4, 8.5},
     // Far from what a person would trust yet: these hold what has been
     // reached, so that no change takes it back.
-    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 54, 6},
-    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.15, 0.13, 72, 4},
+    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 54, 6, 2.1},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.15, 0.13, 72, 4, 3.5},
 };
 
 // Drafts the passages' groups and scores them against the topics.
@@ -156,27 +158,44 @@ std::pair<double, double> draftedIndex(const QList<TopicPassage> &passages, cons
     return {adjustedRandIndex(truth, found), chanceIndex(truth, found)};
 }
 
-// How many passages have, as their nearest neighbour among the sentence
-// vectors, a passage on their own topic: steadier than the index, which
-// turns on a few merges.
-int nearestOnTopic(const QList<TopicPassage> &passages, const QString &language)
+struct Neighbours {
+    // How many passages have, as their nearest neighbour among the sentence
+    // vectors, a passage on their own topic: steadier than the index, which
+    // turns on a few merges.
+    int nearestOnTopic = 0;
+    // How many of each passage's ten nearest neighbours are on its topic,
+    // on average: steadier still, as it counts ten times as many pairs.
+    // Chance is ten times a topic's share of the other passages.
+    double onTopicOfTen = 0;
+};
+
+Neighbours neighbours(const QList<TopicPassage> &passages, const QString &language)
 {
     QStringList texts;
     for (const TopicPassage &p : passages)
         texts.append(p.excerpt.quote);
     const auto vectors = OnDeviceEmbedder(language).vectors(texts);
     if (!vectors)
-        return 0;
+        return {};
     const QList<QList<double>> similarity = Clustering::cosine(Clustering::centred(*vectors));
-    int out = 0;
+    Neighbours out;
+    int onTopic = 0;
     for (qsizetype i = 0; i < passages.size(); ++i) {
-        qsizetype best = -1;
+        QList<qsizetype> others;
         for (qsizetype j = 0; j < passages.size(); ++j)
-            if (j != i && (best < 0 || similarity[i][j] > similarity[i][best]))
-                best = j;
-        if (best >= 0 && passages[best].topic == passages[i].topic)
-            ++out;
+            if (j != i)
+                others.append(j);
+        const qsizetype ten = std::min<qsizetype>(10, others.size());
+        std::partial_sort(others.begin(), others.begin() + ten, others.end(),
+                          [&](qsizetype a, qsizetype b) { return similarity[i][a] > similarity[i][b]; });
+        for (qsizetype k = 0; k < ten; ++k)
+            if (passages[others[k]].topic == passages[i].topic) {
+                ++onTopic;
+                if (k == 0)
+                    ++out.nearestOnTopic;
+            }
     }
+    out.onTopicOfTen = double(onTopic) / double(passages.size());
     return out;
 }
 
@@ -197,10 +216,11 @@ TEST(DraftingQualityTest, GroupsPassagesByTopic)
                     "(chance %.3f)\n",
                     set.passages, qlonglong(groups), index, chance, qlonglong(groupsWithoutCodes), indexWithoutCodes,
                     chanceWithoutCodes);
-        const int nearest = nearestOnTopic(passages, language);
-        std::printf("%s: nearest neighbour on the same topic for %d of %lld passages\n", set.passages, nearest,
-                    qlonglong(passages.size()));
-        EXPECT_GE(nearest, set.leastNearest);
+        const Neighbours found = neighbours(passages, language);
+        std::printf("%s: nearest neighbour on the same topic for %d of %lld passages, %.2f of the ten nearest\n",
+                    set.passages, found.nearestOnTopic, qlonglong(passages.size()), found.onTopicOfTen);
+        EXPECT_GE(found.nearestOnTopic, set.leastNearest);
+        EXPECT_GE(found.onTopicOfTen, set.leastOfTen);
         RecordProperty(std::string(set.passages) + ".adjustedRandIndex", QString::number(index).toStdString());
         EXPECT_GE(index, set.leastIndex);
         EXPECT_GE(indexWithoutCodes, set.leastIndexWithoutCodes);
