@@ -122,6 +122,21 @@ QStringList labelsAt(const QList<Diarizer::Segment> &segments, const QList<Truth
     return labels;
 }
 
+// Two voices: the interviewer's lines (A, first heard) in one, the answers in
+// the other.
+void expectInterview(const QList<Diarizer::Segment> &segments, const QList<TruthSpan> &lines)
+{
+    QSet<QString> voices;
+    for (const Diarizer::Segment &segment : segments)
+        voices.insert(segment.speaker);
+    EXPECT_EQ(voices.size(), 2);
+    const QStringList found = labelsAt(segments, lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
+    }
+}
+
 TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
 {
     // Two male voices; the interviewer asks three questions of under two
@@ -136,17 +151,21 @@ TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
         config.clustering.numSpeakers = speakers;
         LocalDiarizer diarizer(config);
         diarizer.prepareModels(models, std::nullopt, false);
-        const QList<Diarizer::Segment> segments = diarizer.diarize(audio);
-        QSet<QString> voices;
-        for (const Diarizer::Segment &segment : segments)
-            voices.insert(segment.speaker);
-        EXPECT_EQ(voices.size(), 2);
-        const QStringList found = labelsAt(segments, lines);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
-        }
+        expectInterview(diarizer.diarize(audio), lines);
     }
+}
+
+TEST_F(SpeakerDetection, CountsTheInterviewerOfAMinuteOfRealVoices)
+{
+    // Studio recordings of two people (credit in interview-fr-ru.txt): two
+    // questions of 4 s in all, in French, and the answers in Russian, a
+    // minute in all. A minute is too short for the criterion to set so
+    // little speech apart, but the questions stand out beyond how far the
+    // answers vary among themselves.
+    const QList<TruthSpan> lines = truth(QStringLiteral("interview-fr-ru.tsv"));
+    LocalDiarizer diarizer({});
+    diarizer.prepareModels(models, std::nullopt, false);
+    expectInterview(diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")))), lines);
 }
 
 TEST_F(SpeakerDetection, FindsThreeVoicesAndNoMoreThanTheMaximum)
@@ -221,10 +240,12 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":4}", "another engine revision"},
-        {"a section missing", "{\"revision\":5}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":5}", "another engine revision"},
+        {"a section missing", "{\"revision\":6}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
+        {"a spread setting out of range", shipped().replace("\"spreadBlockSeconds\": 3", "\"spreadBlockSeconds\": 0"),
+         "\"clustering.spreadBlockSeconds\" must be a number from 0.1 to 600"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);

@@ -105,6 +105,10 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.clustering.aloneFrameRatio = clustering.number("aloneFrameRatio", 0, 1000);
     p.clustering.smallPenalty = clustering.number("smallPenalty", 0, 1000);
     p.clustering.smallFrameRatio = clustering.number("smallFrameRatio", 0, 1000);
+    p.clustering.pairFrameRatio = clustering.number("pairFrameRatio", 0, 1000);
+    p.clustering.pairPenalty = clustering.number("pairPenalty", 0, 1000);
+    p.clustering.spreadFrameRatio = clustering.number("spreadFrameRatio", 0, 1000);
+    p.clustering.spreadBlockSeconds = clustering.number("spreadBlockSeconds", 0.1, 600);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);
     p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
     p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);

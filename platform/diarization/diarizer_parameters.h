@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 5;
+    static constexpr int revision = 6;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -78,6 +78,19 @@ struct DiarizerParameters {
         // voice heard only in short questions.
         double smallPenalty = 3;
         double smallFrameRatio = 3.5;
+        // Counting, the most alike pair is also two voices when the ratio is
+        // at least this many nats per frame of the pair and the criterion
+        // clears this penalty: three voices, each heard at length, where the
+        // penalty above is more than a recording of a few minutes reaches.
+        double pairFrameRatio = 0.61;
+        double pairPenalty = 3.9;
+        // Or when the smaller of the two, with at least a voice's minimum of
+        // speech, stands out from the larger by at least this many nats per
+        // frame of its own beyond the recording's spread within a voice. That
+        // spread is the ratio between the alternate blocks of this many
+        // seconds of each cluster, about what any split of one voice gains.
+        double spreadFrameRatio = 2.8;
+        double spreadBlockSeconds = 3;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
         // a smaller one joins the voice nearest to it.

@@ -337,7 +337,11 @@ GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &mem
 // halves. So a pair is also apart when the criterion alone clears a stricter
 // penalty and the likelihood ratio per frame is high, or a lower one and the
 // ratio per frame of the smaller cluster is high. A pair's likeness is
-// how far it is from being told apart, each test over its threshold.
+// how far it is from being told apart, each test over its threshold. The
+// most alike pair can still be two voices by two tests that order no merge:
+// a high ratio per frame with a lower penalty, or a smaller cluster that
+// stands out from the larger beyond the recording's own spread within a
+// voice.
 //
 // Clusters of mostly soft frames (pauses and the ends of words, alike to
 // every voice) take no part in the count, so they cannot bridge two voices;
@@ -412,6 +416,43 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                          std::min(told / p.clustering.smallPenalty, perSmallerFrame / p.clustering.smallFrameRatio)});
     };
 
+    // How far one voice's frames differ from themselves: the likelihood
+    // ratio between the alternate blocks of a cluster, in nats. It is about
+    // what a split of one voice gains whatever its size, and it is larger in
+    // recordings of people than of synthetic voices.
+    std::vector<double> spreads(size_t(clusters), -1);
+    const int block = framesOf(p.clustering.spreadBlockSeconds);
+    auto spread = [&](int c) {
+        double &known = spreads[size_t(c)];
+        if (known < 0) {
+            GaussianStatistics halves[2] = {GaussianStatistics(s.dims), GaussianStatistics(s.dims)};
+            for (int i : members[size_t(c)]) {
+                if (s.voiced[i])
+                    halves[(s.frames[i] / block) % 2].add(s.row(i));
+            }
+            known = GaussianStatistics::likelihoodRatio(halves[0], halves[1]);
+        }
+        return known;
+    };
+    // Two more ways for the most alike pair to be two voices while counting.
+    // Both heard at length, the ratio per frame high and the criterion
+    // clear; or the smaller one, with a voice's minimum of speech, standing
+    // out from the larger by more than the recording's own spread within a
+    // voice explains, per frame of the smaller one. The second holds per
+    // recording whatever its length, so a short interview is counted as a
+    // long one is.
+    const double voiceFrames = framesOf(p.clustering.minSpeakerSeconds);
+    auto apart = [&](int a, int b) {
+        const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
+        const double ratio = GaussianStatistics::likelihoodRatio(x, y);
+        const double smaller = std::min(x.count(), y.count());
+        if (ratio / std::max(1.0, x.count() + y.count()) >= p.clustering.pairFrameRatio
+            && criterion(a, b) >= p.clustering.pairPenalty)
+            return true;
+        return smaller >= voiceFrames
+               && (ratio - 0.5 * (spread(a) + spread(b))) / smaller >= p.clustering.spreadFrameRatio;
+    };
+
     // A voice is heard in stretches: frames of a cluster in runs shorter
     // than a second (the ends of sentences, say) do not make it a voice.
     const int minRun = framesOf(p.clustering.minTurnSeconds);
@@ -441,6 +482,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 l = keep;
         live.erase(std::find(live.begin(), live.end(), gone));
         gaussians[size_t(keep)].add(gaussians[size_t(gone)]);
+        spreads[size_t(keep)] = -1;
         scores[keep] = heldOutScores(s, members[keep], p);
         refresh(keep);
     };
@@ -488,7 +530,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                 }
             }
         }
-        if (voices ? int(live.size()) <= *voices : !tooSmall && !tooMany && best >= 1)
+        if (voices ? int(live.size()) <= *voices : !tooSmall && !tooMany && (best >= 1 || apart(keep, gone)))
             break;
         join(keep, gone);
     }
