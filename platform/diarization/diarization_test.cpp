@@ -168,6 +168,25 @@ TEST_F(SpeakerDetection, CountsTheInterviewerOfAMinuteOfRealVoices)
     expectInterview(diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")))), lines);
 }
 
+TEST_F(SpeakerDetection, TellsTwoCloseRealVoicesApartWhenToldTheirNumber)
+{
+    // Two women a few semitones apart: a French voice asks twice, about four
+    // seconds in all, a Russian one answers for the rest of the minute.
+    // Compared on frames not whitened by the clusters' own spread, the first
+    // question went with the answers and three answers made the second voice.
+    const QList<TruthSpan> lines = truth(QStringLiteral("interview-fr-ru.tsv"));
+    const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")));
+    DiarizerConfig config;
+    config.clustering.numSpeakers = 2;
+    LocalDiarizer diarizer(config);
+    diarizer.prepareModels(models, std::nullopt, false);
+    const QStringList found = labelsAt(diarizer.diarize(audio), lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
+    }
+}
+
 TEST_F(SpeakerDetection, FindsThreeVoicesAndNoMoreThanTheMaximum)
 {
     // Both interviews one after the other: rms and slt, then kal and rms.
@@ -240,8 +259,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":5}", "another engine revision"},
-        {"a section missing", "{\"revision\":6}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":6}", "another engine revision"},
+        {"a section missing", "{\"revision\":7}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
         {"a spread setting out of range", shipped().replace("\"spreadBlockSeconds\": 3", "\"spreadBlockSeconds\": 0"),

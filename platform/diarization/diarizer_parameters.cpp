@@ -113,6 +113,7 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
     p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);
     p.clustering.minVoicedShare = clustering.number("minVoicedShare", 0, 1);
+    p.clustering.whitening = clustering.number("whitening", 0, 1);
     p.clustering.maxTrainingFrames = clustering.integer("maxTrainingFrames", 100, 10000000);
 
     const Section reseg(path, root, "resegmentation");

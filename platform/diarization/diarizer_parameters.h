@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 6;
+    static constexpr int revision = 7;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -103,6 +103,11 @@ struct DiarizerParameters {
         // edges, alike to every voice: it is set aside while the voices are
         // counted, then joins the voice nearest to it.
         double minVoicedShare = 0.85;
+        // Before the clusters merge, the frames they are compared on are
+        // whitened by how frames spread within the re-segmented clusters:
+        // this share of that spread mixed with an even spread of the same
+        // size (0 leaves the frames as they are).
+        double whitening = 1;
         // Frames per voice the separation models are trained on, at most.
         int maxTrainingFrames = 4000;
         bool operator==(const Clustering &) const = default;

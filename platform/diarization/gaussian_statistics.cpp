@@ -43,14 +43,21 @@ double GaussianStatistics::halfCountLogDeterminant() const
         }
         c[i * d + i] = std::max(c[i * d + i], 0.0) + 1e-4;
     }
-    // Cholesky in place on the lower triangle; log|C| is twice the sum of
-    // the logs of its diagonal.
+    // log|C| is twice the sum of the logs of its factor's diagonal.
+    factorInPlace(c, d, 1e-10);
     double logDet = 0;
+    for (size_t j = 0; j < d; ++j)
+        logDet += 2 * std::log(c[j * d + j]);
+    return 0.5 * m_count * logDet;
+}
+
+void GaussianStatistics::factorInPlace(std::vector<double> &c, size_t d, double floor)
+{
     for (size_t j = 0; j < d; ++j) {
         double diagonal = c[j * d + j];
         for (size_t k = 0; k < j; ++k)
             diagonal -= c[j * d + k] * c[j * d + k];
-        diagonal = std::sqrt(std::max(diagonal, 1e-10));
+        diagonal = std::sqrt(std::max(diagonal, floor));
         c[j * d + j] = diagonal;
         for (size_t i = j + 1; i < d; ++i) {
             double v = c[i * d + j];
@@ -58,9 +65,7 @@ double GaussianStatistics::halfCountLogDeterminant() const
                 v -= c[i * d + k] * c[j * d + k];
             c[i * d + j] = v / diagonal;
         }
-        logDet += 2 * std::log(diagonal);
     }
-    return 0.5 * m_count * logDet;
 }
 
 double GaussianStatistics::likelihoodRatio(const GaussianStatistics &a, const GaussianStatistics &b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace velmora {
@@ -26,6 +27,12 @@ public:
     // The generalised likelihood ratio of two sets: how much better each
     // set's own Gaussian explains it than one Gaussian for both, in nats.
     static double likelihoodRatio(const GaussianStatistics &a, const GaussianStatistics &b);
+
+    // Factors a symmetric positive matrix, dims x dims row-major with its
+    // lower triangle filled, as L Lᵀ: L replaces that lower triangle. A
+    // pivot under `floor` is raised to it, so that a flat direction stays
+    // finite.
+    static void factorInPlace(std::vector<double> &lower, size_t dims, double floor);
 
     // The number of free parameters of one full-covariance Gaussian.
     static double parameters(int dims) { return dims + 0.5 * dims * (dims + 1); }
