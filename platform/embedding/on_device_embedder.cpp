@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <vector>
 
 #include <cmath>
@@ -89,10 +90,13 @@ static Counts counted(std::vector<quint64> keys)
 }
 
 struct Meaning;
+struct EnglishSense;
+using SenseMemory = QHash<QString, EnglishSense>;
 
-// What a word means.
-static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word,
-                                                const QString &primary);
+// What a word means through English words: itself, for an English word, or
+// its translations, whose senses `senses` remembers.
+static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word, bool english,
+                                                const QStringList &translations, SenseMemory &senses);
 
 struct Features {
     Counts stems;
@@ -214,9 +218,15 @@ static WordSources sourcesOf(const QString &language)
     WordSources out;
     out.language = language;
     out.primary = ContentWords::primaryLanguage(language);
+    // The lexical database and a dictionary each take a good part of a
+    // second to read the first time, so the two are read side by side.
+    std::future<const ConceptSpace *> space;
+    if (out.primary != u"en" && TranslationDictionary::mayTranslate(out.primary))
+        space = std::async(std::launch::async, &ConceptSpace::english);
     out.thesaurus = Thesaurus::forLanguage(out.primary);
     out.dictionary = out.primary == u"en" ? nullptr : TranslationDictionary::forLanguage(out.primary);
-    out.space = out.primary == u"en" || out.dictionary ? ConceptSpace::english() : nullptr;
+    const ConceptSpace *read = space.valid() ? space.get() : nullptr;
+    out.space = out.primary == u"en" ? ConceptSpace::english() : out.dictionary ? read : nullptr;
     return out;
 }
 
@@ -234,7 +244,8 @@ struct WordFeatures {
     std::shared_ptr<const Meaning> meaning;
 };
 
-static WordFeatures wordFeatures(const WordSources &from, const QString &word, const QString &lemma)
+static WordFeatures wordFeatures(const WordSources &from, const QString &word, const QString &lemma,
+                                 SenseMemory &senses)
 {
     WordFeatures out;
     out.stem = key(lemma, stemSeed);
@@ -247,10 +258,12 @@ static WordFeatures wordFeatures(const WordSources &from, const QString &word, c
     }
     if (from.thesaurus)
         out.concepts = conceptsOf(*from.thesaurus, word, lemma, from.language);
+    const QStringList translations =
+        from.dictionary ? englishWordsOf(*from.dictionary, word, from.primary) : QStringList();
     if (from.dictionary)
-        out.meanings = englishFeatures(englishWordsOf(*from.dictionary, word, from.primary));
+        out.meanings = englishFeatures(translations);
     if (from.space)
-        out.meaning = meaningOf(*from.space, word, from.primary);
+        out.meaning = meaningOf(*from.space, word, from.primary == u"en", translations, senses);
     return out;
 }
 
@@ -329,8 +342,9 @@ static QList<Features> allFeatures(const QStringList &texts, const WordSources &
     std::vector<WordFeatures> worked(newWords.size());
     // A word takes far longer than a text.
     inSlices(qsizetype(newWords.size()), 16, [&](qsizetype begin, qsizetype end) {
+        SenseMemory senses;
         for (qsizetype i = begin; i < end; ++i)
-            worked[size_t(i)] = wordFeatures(from, newWords[size_t(i)].first, newWords[size_t(i)].second);
+            worked[size_t(i)] = wordFeatures(from, newWords[size_t(i)].first, newWords[size_t(i)].second, senses);
     });
     for (size_t i = 0; i < newWords.size(); ++i)
         known.insert(newWords[i].first, std::move(worked[i]));
@@ -480,12 +494,25 @@ static void keepContext(Meaning &out, const ConceptSpace::Context &context)
     }
 }
 
+// What one English word means, as the lexical database gives it.
+struct EnglishSense {
+    double specificity = 1;
+    QList<ConceptSpace::Concept> concepts;
+    ConceptSpace::Context context{};
+};
+
+static EnglishSense englishSense(const ConceptSpace &space, const QString &word)
+{
+    return {space.specificity(word), space.concepts(word), space.context(word)};
+}
+
 // What a word means through English words (itself, for an English word;
 // its translations, for a word of another language): the sum of what they
 // mean, each weighted by its specificity, as if the text said each of them
 // (their average measured worse); worked out once per word rather than once
-// per use. Nothing for a word without any.
-static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english)
+// per use. Nothing for a word without any. The translations of many words
+// share their English words, whose senses `senses` keeps when given.
+static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english, SenseMemory *senses)
 {
     Meaning out{0, {}, 0, {}};
     if (english.isEmpty())
@@ -494,12 +521,21 @@ static Meaning englishMeaning(const ConceptSpace &space, const QStringList &engl
     ConceptSpace::Context context{};
     out.specificity = 1;
     for (const QString &word : english) {
-        const double weight = space.specificity(word);
-        for (const ConceptSpace::Concept &sense : space.concepts(word))
-            concepts[sense.id] += weight * sense.weight;
-        const ConceptSpace::Context own = space.context(word);
+        EnglishSense worked;
+        const EnglishSense *sense = &worked;
+        if (senses) {
+            auto it = senses->constFind(word);
+            if (it == senses->cend())
+                it = senses->insert(word, englishSense(space, word));
+            sense = &*it;
+        } else {
+            worked = englishSense(space, word);
+        }
+        const double weight = sense->specificity;
+        for (const ConceptSpace::Concept &one : sense->concepts)
+            concepts[one.id] += weight * one.weight;
         for (size_t d = 0; d < context.size(); ++d)
-            context[d] += float(weight) * own[d];
+            context[d] += float(weight) * sense->context[d];
     }
     for (auto it = concepts.cbegin(); it != concepts.cend(); ++it)
         out.concepts.append({it.key(), it.value()});
@@ -510,15 +546,12 @@ static Meaning englishMeaning(const ConceptSpace &space, const QStringList &engl
     return out;
 }
 
-static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word,
-                                                const QString &primary)
+static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word, bool english,
+                                                const QStringList &translations, SenseMemory &senses)
 {
     // Held by pointer, so that every text that says the word shares it.
-    if (primary == u"en")
-        return std::make_shared<const Meaning>(englishMeaning(space, {word}));
-    const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary);
-    return std::make_shared<const Meaning>(
-        englishMeaning(space, dictionary ? englishWordsOf(*dictionary, word, primary) : QStringList()));
+    return std::make_shared<const Meaning>(english ? englishMeaning(space, {word}, nullptr)
+                                                   : englishMeaning(space, translations, &senses));
 }
 
 // A concept's feature key, apart from every other kind's.
