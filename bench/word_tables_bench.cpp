@@ -1,12 +1,17 @@
 // Reading the German-English dictionary the on-device embedder uses
 // (dict-freedict-deu-eng), as it does once per process: the index, every
 // entry's first sense inflated and read, and the compact table kept; with
-// how much memory the table holds on to.
+// how much memory the table holds on to. The same for the lexical database
+// (wordnet-base), and both side by side, as a German text's first vectors
+// read them.
+#include "platform/embedding/concept_space.h"
 #include "platform/embedding/translation_dictionary.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <future>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -24,28 +29,60 @@ double residentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-void readGermanDictionary(benchmark::State &state)
+const QString dictionaryPath = QStringLiteral("/usr/share/dictd/freedict-deu-eng");
+const QString databasePath = QStringLiteral("/usr/share/wordnet");
+
+std::unique_ptr<TranslationDictionary> germanDictionary()
 {
-    const QString path = QStringLiteral("/usr/share/dictd/freedict-deu-eng");
-    if (!QFile::exists(path + QStringLiteral(".index"))) {
-        state.SkipWithError("dict-freedict-deu-eng is not installed");
+    return std::make_unique<TranslationDictionary>(dictionaryPath + QStringLiteral(".index"),
+                                                   dictionaryPath + QStringLiteral(".dict.dz"));
+}
+
+// Times `read` and counts what the tables it returns hold on to.
+template <typename Read>
+void timeReading(benchmark::State &state, Read read)
+{
+    if (!QFile::exists(dictionaryPath + QStringLiteral(".index"))
+        || !QFile::exists(databasePath + QStringLiteral("/data.noun"))) {
+        state.SkipWithError("dict-freedict-deu-eng or wordnet-base is not installed");
         return;
     }
     double held = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const double before = residentMegabytes();
-        const TranslationDictionary dictionary(path + QStringLiteral(".index"), path + QStringLiteral(".dict.dz"));
+        const auto tables = read();
         // What reading let go of goes back to the system, so that only the
-        // table counts.
+        // tables count.
         malloc_trim(0);
         held = residentMegabytes() - before;
-        benchmark::DoNotOptimize(dictionary.translations(QStringLiteral("miete")));
+        benchmark::DoNotOptimize(tables);
     }
     state.counters["residentMB"] = held;
+}
+
+void readGermanDictionary(benchmark::State &state)
+{
+    timeReading(state, germanDictionary);
+}
+
+void readLexicalDatabase(benchmark::State &state)
+{
+    timeReading(state, [] { return std::make_unique<ConceptSpace>(databasePath); });
+}
+
+void readGermanTablesSideBySide(benchmark::State &state)
+{
+    timeReading(state, [] {
+        auto database = std::async(std::launch::async, [] { return std::make_unique<ConceptSpace>(databasePath); });
+        auto dictionary = germanDictionary();
+        return std::make_pair(std::move(dictionary), database.get());
+    });
 }
 
 } // namespace
 
 BENCHMARK(readGermanDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readLexicalDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readGermanTablesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
