@@ -10,6 +10,7 @@
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 #include <array>
@@ -611,6 +612,34 @@ static void addMeaning(double *to, const Features &f, const Rarities &rarity)
     }
 }
 
+// How many texts hold each feature, per kind: counted side by side over
+// slices of the texts, whose counts then add up.
+static std::array<Frequencies, 4> documentFrequencies(const QList<Features> &all)
+{
+    std::array<Frequencies, 4> out;
+    QMutex mutex; // guards out
+    inSlices(all.size(), 1024, [&](qsizetype begin, qsizetype end) {
+        std::array<Frequencies, 4> part;
+        for (qsizetype i = begin; i < end; ++i) {
+            const Features &f = all[i];
+            const std::array<const Counts *, 4> kinds{&f.stems, &f.grams, &f.concepts, &f.meanings};
+            for (size_t kind = 0; kind < kinds.size(); ++kind)
+                for (const auto &[feature, count] : *kinds[kind])
+                    ++part[kind][feature];
+        }
+        const QMutexLocker lock(&mutex);
+        for (size_t kind = 0; kind < out.size(); ++kind) {
+            if (out[kind].isEmpty()) {
+                out[kind] = std::move(part[kind]);
+                continue;
+            }
+            for (auto it = part[kind].cbegin(); it != part[kind].cend(); ++it)
+                out[kind][it.key()] += it.value();
+        }
+    });
+    return out;
+}
+
 // The vector of one text from its features and the call's rarities.
 static SentenceEmbedder::Vector vectorOf(const Features &f, const std::array<Rarities, 4> &rarity,
                                          const QHash<quint64, std::vector<float>> &contexts)
@@ -642,14 +671,7 @@ std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const Q
     if (!handles(m_language))
         return std::nullopt;
     const QList<Features> all = allFeatures(texts, sourcesOf(m_language));
-    std::array<Frequencies, 4> frequency;
-    for (const Features &f : all) {
-        const std::array<const Counts *, 4> kinds{&f.stems, &f.grams, &f.concepts, &f.meanings};
-        for (size_t kind = 0; kind < kinds.size(); ++kind)
-            for (const auto &[feature, count] : *kinds[kind])
-                ++frequency[kind][feature];
-    }
-
+    const std::array<Frequencies, 4> frequency = documentFrequencies(all);
     const double count = double(texts.size());
     std::array<Rarities, 4> rarity;
     for (size_t kind = 0; kind < rarity.size(); ++kind)
