@@ -324,14 +324,11 @@ static Features gathered(const ContentWords::Analysis &analysis, const WordMemor
 // from that memory, which nothing changes meanwhile.
 static QList<Features> allFeatures(const QStringList &texts, const WordSources &from)
 {
-    std::vector<ContentWords::Analysis> analyses;
-    analyses.reserve(size_t(texts.size()));
+    const QList<ContentWords::Analysis> analyses = ContentWords::analyseAll(texts, from.language);
     WordMemory &known = WordTables::memory<WordFeatures, WordFeatures>(from.language);
     QHash<QString, QString> lacking;
     std::vector<std::pair<QString, QString>> newWords;
-    for (const QString &text : texts) {
-        analyses.push_back(ContentWords::analyse(text, from.language));
-        const ContentWords::Analysis &analysis = analyses.back();
+    for (const ContentWords::Analysis &analysis : analyses) {
         for (qsizetype i = 0; i < analysis.words.size(); ++i) {
             const QString &word = analysis.words[i];
             if (!known.contains(word) && !lacking.contains(word)) {
@@ -355,7 +352,7 @@ static QList<Features> allFeatures(const QStringList &texts, const WordSources &
     const WordMemory &memory = known;
     inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
-            into[i] = gathered(analyses[size_t(i)], memory, from.space != nullptr);
+            into[i] = gathered(analyses[i], memory, from.space != nullptr);
     });
     return out;
 }
