@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 using namespace velmora;
 
 namespace {
@@ -63,8 +65,7 @@ void rankFortyHours(benchmark::State &state)
     state.counters["passages"] = double(passages.size());
 }
 
-// The same in German, with its compounds and its dictionary into English.
-void askFortyHoursGerman(benchmark::State &state)
+const QList<StudyInterview> &germanStudy()
 {
     static const QList<StudyInterview> interviews = [] {
         QList<StudyInterview> out;
@@ -72,6 +73,15 @@ void askFortyHoursGerman(benchmark::State &state)
             out.append({QStringLiteral("P%1").arg(i + 1), bench::syntheticGermanTranscript(10000, quint32(1000 + i)), {}});
         return out;
     }();
+    return interviews;
+}
+
+// The same in German, with its compounds and its dictionary into English;
+// on a thread of its own each time when `firstTime`, so that every word of
+// the study is worked out anew, as in a question that comes first.
+void askGerman(benchmark::State &state, bool firstTime)
+{
+    const QList<StudyInterview> &interviews = germanStudy();
     const StudyAsker engine(std::make_shared<bench::InstantThemeModel>(),
                             std::make_shared<OnDeviceEmbedder>(QStringLiteral("de")),
                             std::make_shared<OnDeviceLemmatiser>());
@@ -80,10 +90,24 @@ void askFortyHoursGerman(benchmark::State &state)
     // The word tables are read once per process; word_tables_bench times that.
     engine.scored(q, StudyAsker::passages(interviews.mid(0, 1)), QStringLiteral("de"));
     for (auto _ : state) {
-        const StudyAnswer answer = engine.ask(q, interviews);
-        benchmark::DoNotOptimize(answer);
+        if (firstTime) {
+            std::thread([&] { benchmark::DoNotOptimize(engine.ask(q, interviews)); }).join();
+        } else {
+            const StudyAnswer answer = engine.ask(q, interviews);
+            benchmark::DoNotOptimize(answer);
+        }
     }
     state.counters["passages"] = double(StudyAsker::passages(interviews).size());
+}
+
+void askFortyHoursGerman(benchmark::State &state)
+{
+    askGerman(state, false);
+}
+
+void askFortyHoursGermanFirstTime(benchmark::State &state)
+{
+    askGerman(state, true);
 }
 
 } // namespace
@@ -91,4 +115,5 @@ void askFortyHoursGerman(benchmark::State &state)
 BENCHMARK(askFortyHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(rankFortyHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(askFortyHoursGerman)->Unit(benchmark::kMillisecond);
+BENCHMARK(askFortyHoursGermanFirstTime)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

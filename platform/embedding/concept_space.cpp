@@ -26,7 +26,7 @@ static constexpr size_t definitionsRead = 400;
 // A word's own definitions, and those of its broader senses, count twice as
 // much as others that use it.
 static constexpr float ownDefinitionWeight = 2;
-static constexpr int signatureLength = 8;
+static constexpr size_t signatureLength = 8;
 
 static quint64 key(char pos, quint64 offset)
 {
@@ -389,6 +389,16 @@ void ConceptSpace::weigh()
         // still says something of a word's field.
         m_termWeights[t] = float(std::sqrt(std::log(double(count) / (1 + uses))));
     }
+    static_assert(contextDimension <= 0x8000);
+    m_termSignatures.resize(terms * signatureLength);
+    for (size_t t = 0; t < terms; ++t) {
+        quint64 bits = m_termHashes[t];
+        for (size_t i = 0; i < signatureLength; ++i) {
+            bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
+            m_termSignatures[t * signatureLength + i] =
+                quint16(((bits >> 32) % contextDimension) | ((bits >> 63) ? 0x8000u : 0u));
+        }
+    }
 }
 
 const ConceptSpace::Senses *ConceptSpace::sensesOf(const QString &form) const
@@ -621,11 +631,9 @@ void ConceptSpace::addContext(Context &out, const QString &word) const
             if (other == *self)
                 continue;
             const float w = weight * m_termWeights[other];
-            quint64 bits = m_termHashes[other];
-            for (int i = 0; i < signatureLength; ++i) {
-                bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
-                out[size_t((bits >> 32) % contextDimension)] += (bits >> 63) ? -w : w;
-            }
+            const quint16 *signature = m_termSignatures.data() + size_t(other) * signatureLength;
+            for (size_t i = 0; i < signatureLength; ++i)
+                out[signature[i] & 0x7fffu] += (signature[i] & 0x8000u) ? -w : w;
         }
     }
 }

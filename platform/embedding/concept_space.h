@@ -113,6 +113,10 @@ private:
     // m_termStart[t + 1] in m_termUses).
     std::vector<quint64> m_termHashes;
     std::vector<float> m_termWeights;
+    // Per term, the slots its random signature adds to in a context, each
+    // with its sign in the top bit, a fixed number a term: worked out once,
+    // as a word's context adds thousands of them.
+    std::vector<quint16> m_termSignatures;
     std::vector<quint32> m_termStart;
     std::vector<quint32> m_termUses;
     // Keyed by the hash of the stem or word.

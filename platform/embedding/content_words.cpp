@@ -4,6 +4,7 @@
 #include "core/study/text_kit.h"
 #include "platform/embedding/compound_words.h"
 #include "platform/embedding/function_words.h"
+#include "platform/embedding/in_slices.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
@@ -74,11 +75,20 @@ static const QHash<QString, QString> &englishIrregulars()
     return table;
 }
 
+// Read unit by unit rather than converted whole: it runs for every word of
+// every text. A lone surrogate is no letter.
 static bool hasLetter(QStringView word)
 {
-    for (char32_t scalar : word.toUcs4())
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar unit = word[i];
+        char32_t scalar = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate())
+            scalar = QChar::surrogateToUcs4(unit, word[++i]);
+        else if (unit.isSurrogate())
+            continue;
         if (TextKit::isAlphabetic(scalar))
             return true;
+    }
     return false;
 }
 
@@ -111,7 +121,6 @@ struct Reading {
     QStringList lemmas;
 };
 
-// Remembered per thread, as stemming goes through UTF-8 both ways.
 static Reading reading(const QString &word, const QString &primary, sb_stemmer *stem,
                        const QSet<QString> *functionWords)
 {
@@ -142,41 +151,121 @@ static bool cleared(QString &word, const QString &primary, const QSet<QString> *
     return !word.isEmpty() && !(functionWords && functionWords->contains(word));
 }
 
-// What such a word adds; nothing for a function word.
-static const Reading &readWord(QString &word, const QString &primary, sb_stemmer *stem,
-                               const QSet<QString> *functionWords)
-{
-    static const Reading none;
-    if (!cleared(word, primary, functionWords))
-        return none;
-    return WordTables::remembered<Reading, Reading>(primary, word,
-                                                    [&] { return reading(word, primary, stem, functionWords); });
-}
+// A content word of a text, lower case, before its reading: a CJK word as
+// it stands, any other cleared of its elision.
+struct Token {
+    QString word;
+    bool cjk = false;
+};
 
-ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
+// The content words of a text, function words and numbers left out.
+static std::vector<Token> tokensOf(QStringView text, const QString &primary, const QSet<QString> *functionWords,
+                                   bool isCJK)
 {
-    const QString primary = primaryLanguage(language);
-    sb_stemmer *stem = isCJKLanguage(primary) ? nullptr : stemmer(primary);
-    const QSet<QString> *functionWords = FunctionWords::list(primary);
-    Analysis out;
-    out.isCJK = Normalised::holdsCJK(text);
-    for (const TextRange &range : TextKit::words(text)) {
+    std::vector<Token> out;
+    const QList<TextRange> ranges = TextKit::words(text);
+    out.reserve(size_t(ranges.size()));
+    for (const TextRange &range : ranges) {
         const QStringView piece = text.sliced(range.start, range.length());
         // Numbers carry no topic of their own.
         if (!hasLetter(piece))
             continue;
         QString word = lowerCase(piece);
-        if (out.isCJK && Normalised::holdsCJK(word)) {
-            if (!functionWords || !functionWords->contains(word)) {
-                out.words.append(word);
-                out.lemmas.append(word);
-            }
+        if (isCJK && Normalised::holdsCJK(word)) {
+            if (!functionWords || !functionWords->contains(word))
+                out.push_back({std::move(word), true});
             continue;
         }
-        const Reading &read = readWord(word, primary, stem, functionWords);
+        if (cleared(word, primary, functionWords))
+            out.push_back({std::move(word), false});
+    }
+    return out;
+}
+
+// A text's analysis from its tokens, `readingOf` giving the reading of each
+// word that is not CJK.
+template <typename ReadingOf>
+static ContentWords::Analysis analysisOf(const std::vector<Token> &tokens, bool isCJK, ReadingOf readingOf)
+{
+    ContentWords::Analysis out;
+    out.isCJK = isCJK;
+    out.words.reserve(qsizetype(tokens.size()));
+    out.lemmas.reserve(qsizetype(tokens.size()));
+    for (const Token &token : tokens) {
+        if (token.cjk) {
+            out.words.append(token.word);
+            out.lemmas.append(token.word);
+            continue;
+        }
+        const Reading &read = readingOf(token.word);
         out.words.append(read.words);
         out.lemmas.append(read.lemmas);
     }
+    return out;
+}
+
+// Adds to the calling thread's memory the readings of the tokens it lacks,
+// worked out side by side when there are many; gives the memory, which
+// other threads may read until this thread changes it.
+static const QHash<QString, Reading> &readingsOf(const std::vector<std::vector<Token>> &texts, const QString &primary,
+                                                 const QSet<QString> *functionWords)
+{
+    QHash<QString, Reading> &memory = WordTables::memory<Reading, Reading>(primary);
+    QSet<QString> seen;
+    std::vector<QString> lacking;
+    for (const std::vector<Token> &tokens : texts)
+        for (const Token &token : tokens)
+            if (!token.cjk && !memory.contains(token.word) && !seen.contains(token.word)) {
+                seen.insert(token.word);
+                lacking.push_back(token.word);
+            }
+    std::vector<Reading> worked(lacking.size());
+    inSlices(qsizetype(lacking.size()), 64, [&](qsizetype begin, qsizetype end) {
+        // Stemmers are per thread.
+        sb_stemmer *stem = ContentWords::isCJKLanguage(primary) ? nullptr : stemmer(primary);
+        for (qsizetype i = begin; i < end; ++i)
+            worked[size_t(i)] = reading(lacking[size_t(i)], primary, stem, functionWords);
+    });
+    for (size_t i = 0; i < lacking.size(); ++i)
+        memory.insert(lacking[i], std::move(worked[i]));
+    return memory;
+}
+
+ContentWords::Analysis ContentWords::analyse(QStringView text, const QString &language)
+{
+    const QString primary = primaryLanguage(language);
+    const QSet<QString> *functionWords = FunctionWords::list(primary);
+    sb_stemmer *stem = isCJKLanguage(primary) ? nullptr : stemmer(primary);
+    // Remembered per thread, as stemming goes through UTF-8 both ways.
+    QHash<QString, Reading> &memory = WordTables::memory<Reading, Reading>(primary);
+    const bool isCJK = Normalised::holdsCJK(text);
+    return analysisOf(tokensOf(text, primary, functionWords, isCJK), isCJK, [&](const QString &word) -> const Reading & {
+        auto it = memory.constFind(word);
+        if (it == memory.cend())
+            it = memory.insert(word, reading(word, primary, stem, functionWords));
+        return *it;
+    });
+}
+
+QList<ContentWords::Analysis> ContentWords::analyseAll(const QStringList &texts, const QString &language)
+{
+    const QString primary = primaryLanguage(language);
+    const QSet<QString> *functionWords = FunctionWords::list(primary);
+    QList<Analysis> out(texts.size());
+    Analysis *into = out.data();
+    std::vector<std::vector<Token>> tokens(size_t(texts.size()));
+    inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            into[i].isCJK = Normalised::holdsCJK(texts[i]);
+            tokens[size_t(i)] = tokensOf(texts[i], primary, functionWords, into[i].isCJK);
+        }
+    });
+    const QHash<QString, Reading> &readings = readingsOf(tokens, primary, functionWords);
+    inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            into[i] = analysisOf(tokens[size_t(i)], into[i].isCJK,
+                                 [&](const QString &word) -> const Reading & { return *readings.constFind(word); });
+    });
     return out;
 }
 

@@ -41,6 +41,9 @@ public:
         bool isCJK = false;
     };
     static Analysis analyse(QStringView text, const QString &language);
+    // Every text's analysis, as `analyse` gives it; a long list is read side
+    // by side.
+    static QList<Analysis> analyseAll(const QStringList &texts, const QString &language);
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "core/engines/clustering.h"
 #include "core/test_support/test_paths.h"
 #include "platform/embedding/compound_words.h"
+#include "platform/embedding/content_words.h"
 #include "platform/embedding/on_device_embedder.h"
 #include "platform/embedding/on_device_lemmatiser.h"
 #include "platform/embedding/thesaurus.h"
@@ -68,6 +69,41 @@ TEST(OnDeviceLemmatiserTest, StemsContentWordsPerLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
         EXPECT_EQ(lemmatiser.lemmas(c.text, QString::fromLatin1(c.language)), c.lemmas);
+    }
+}
+
+// A long list is read side by side, its new words worked out apart from the
+// thread that remembers them; each text must read as it does alone.
+TEST(ContentWordsTest, ReadsALongListAsItReadsEachText)
+{
+    const struct {
+        const char *language;
+        QStringList sentences;
+    } cases[] = {
+        {"en", {"The landlords kept raising the rents.", "Um, like, honestly, it's eleven forty an hour.",
+                "He paid the childminder on Fridays."}},
+        {"de", {QStringLiteral("Die Kurzzeitpflege war voll, ähm, halt."), QStringLiteral("Die Miete ist gestiegen."),
+                QStringLiteral("Dreiundvierzig Stunden im Pflegedienst.")}},
+        {"fr", {QStringLiteral("L'augmentation du loyer."), QStringLiteral("Le propriétaire ne répond pas.")}},
+        {"ja", {QStringLiteral("\u5BB6\u8CC3\u304C\u9AD8\u304F\u306A\u3063\u305F rent"),
+                QStringLiteral("\u5B66\u6821\u306E\u5BBF\u984C")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString language = QString::fromLatin1(c.language);
+        QStringList texts;
+        for (qsizetype i = 0; i < 600; ++i)
+            texts.append(c.sentences[i % c.sentences.size()] + QStringLiteral(" w") + QString::number(i % 97));
+        // On a thread of its own, whose memory holds none of the words yet.
+        QList<ContentWords::Analysis> all;
+        std::thread([&] { all = ContentWords::analyseAll(texts, language); }).join();
+        ASSERT_EQ(all.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const ContentWords::Analysis alone = ContentWords::analyse(texts[i], language);
+            ASSERT_EQ(all[i].words, alone.words) << i;
+            ASSERT_EQ(all[i].lemmas, alone.lemmas) << i;
+            ASSERT_EQ(all[i].isCJK, alone.isCJK) << i;
+        }
     }
 }
 
@@ -372,14 +408,52 @@ TEST(OnDeviceEmbedderTest, EnglishTextsOnOneTopicMeetWithoutSharingWords)
     }
 }
 
-TEST(OnDeviceEmbedderTest, GivesTheSameVectorsOnEveryThread)
+// A thread's first call works out every word it has not seen, side by side
+// in a large call, and later calls remember them; none of that may change a
+// vector.
+TEST(OnDeviceEmbedderTest, GivesTheSameVectorsOnEveryThreadAndCall)
 {
-    const QStringList texts = {"Rent and landlords", "Gardens and soil", "Trains and buses"};
-    const OnDeviceEmbedder embedder{QStringLiteral("en")};
-    const auto here = embedder.vectors(texts);
-    std::optional<QList<SentenceEmbedder::Vector>> there;
-    std::thread([&] { there = embedder.vectors(texts); }).join();
-    EXPECT_EQ(here, there);
+    const struct {
+        const char *language;
+        QStringList sentences;
+    } cases[] = {
+        {"en",
+         {"Rent and landlords", "The gas bill doubled this winter.", "They cut my wages again, honestly.",
+          "My daughter started at the nursery.", "Trains and buses are late.", "I waited weeks for the doctor."}},
+        {"de",
+         {QStringLiteral("Die Miete ist wieder gestiegen."), QStringLiteral("Ähm, die Kurzzeitpflege war halt voll."),
+          QStringLiteral("Der Pflegedienst kommt morgens."), QStringLiteral("Die Stromrechnung hat sich verdoppelt."),
+          QStringLiteral("Mein Gehalt reicht nicht."), QStringLiteral("Die Kita schließt um vier.")}},
+        {"ja",
+         {QStringLiteral("\u5BB6\u8CC3\u304C\u9AD8\u304F\u306A\u3063\u305F\u3002"),
+          QStringLiteral("\u5B66\u6821\u306E\u5BBF\u984C\u304C\u591A\u3044\u3002"),
+          QStringLiteral("rent \u304C\u4E0A\u304C\u308B\u3002")}},
+    };
+    for (const auto &c : cases) {
+        // Three texts, and enough that the work is shared out.
+        for (qsizetype size : {3, 700}) {
+            SCOPED_TRACE(std::string(c.language) + " " + std::to_string(size));
+            QStringList texts;
+            for (qsizetype i = 0; i < size; ++i)
+                texts.append(c.sentences[i % c.sentences.size()] + QLatin1Char(' ')
+                             + c.sentences[(i * 7 + 3) % c.sentences.size()]);
+            const OnDeviceEmbedder embedder{QString::fromLatin1(c.language)};
+            std::optional<QList<SentenceEmbedder::Vector>> first, again, one, other;
+            std::thread([&] {
+                first = embedder.vectors(texts);
+                again = embedder.vectors(texts);
+            }).join();
+            std::thread a([&] { one = embedder.vectors(texts); });
+            std::thread b([&] { other = embedder.vectors(texts); });
+            a.join();
+            b.join();
+            ASSERT_TRUE(SentenceEmbedder::fits(first, size));
+            EXPECT_EQ(first, again);
+            EXPECT_EQ(first, one);
+            EXPECT_EQ(first, other);
+            EXPECT_EQ(first, embedder.vectors(texts));
+        }
+    }
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 #include "core/study/text_kit.h"
 #include "platform/embedding/concept_space.h"
 #include "platform/embedding/content_words.h"
+#include "platform/embedding/in_slices.h"
 #include "platform/embedding/plain_text_dictionary.h"
 #include "platform/embedding/thesaurus.h"
 #include "platform/embedding/translation_dictionary.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <vector>
 
 #include <cmath>
@@ -88,17 +91,25 @@ static Counts counted(std::vector<quint64> keys)
     return out;
 }
 
+struct Meaning;
+struct EnglishSense;
+using SenseMemory = QHash<QString, EnglishSense>;
+
+// What a word means through English words: itself, for an English word, or
+// its translations, whose senses `senses` remembers.
+static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word, bool english,
+                                                const QStringList &translations, SenseMemory &senses);
+
 struct Features {
     Counts stems;
     Counts grams;
     Counts concepts;
     Counts meanings;
     // Whether what the words mean is known for the text's language; then
-    // the content words' stems, one per word, and the English words that
-    // stand for each.
+    // the content words' stems, one per word, and what each means.
     bool meaningful = false;
     std::vector<quint64> wordStems;
-    QStringList meaningWords;
+    std::vector<std::shared_ptr<const Meaning>> wordMeanings;
 };
 
 // The forms a thesaurus may list a word under: as written, then without an
@@ -131,7 +142,7 @@ static QStringList headwords(const QString &word, const QString &primary)
 }
 
 // A word stands for itself and for what the thesaurus puts beside it, each
-// concept once; remembered per thread, as a study repeats its words.
+// concept once.
 static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString &word, const QString &lemma,
                                        const QString &language)
 {
@@ -167,23 +178,6 @@ static QStringList englishWordsOf(const Dictionary &dictionary, const QString &w
     return {};
 }
 
-// Through the larger dictionary where it is installed, otherwise the
-// smaller: the larger knows more of the compounds and everyday words of
-// talk, and its first senses measured better.
-static QStringList englishWordsOf(const QString &word, const QString &primary)
-{
-    if (const PlainTextDictionary *larger = PlainTextDictionary::forLanguage(primary))
-        return englishWordsOf(*larger, word, primary);
-    if (const TranslationDictionary *dictionary = TranslationDictionary::forLanguage(primary))
-        return englishWordsOf(*dictionary, word, primary);
-    return {};
-}
-
-static bool translatesIntoEnglish(const QString &primary)
-{
-    return primary != u"en" && (PlainTextDictionary::forLanguage(primary) || TranslationDictionary::forLanguage(primary));
-}
-
 // What English words add to a text, whichever language it is in: their
 // English stems and those of their synonyms in the English thesaurus, each
 // once.
@@ -209,39 +203,101 @@ static std::vector<quint64> englishFeatures(const QStringList &englishWords)
     return out;
 }
 
-static Features features(const QString &text, const QString &language)
+// The tables a language's words are read through; null where the system
+// has none.
+struct WordSources {
+    QString language;
+    QString primary;
+    const Thesaurus *thesaurus = nullptr;
+    // The larger dictionary where it is installed, otherwise the smaller:
+    // the larger knows more of the compounds and everyday words of talk, and
+    // its first senses measured better. At most one of the two is set.
+    const PlainTextDictionary *larger = nullptr;
+    const TranslationDictionary *dictionary = nullptr;
+    // Where what the words mean is known: English, or a language with a
+    // dictionary into English, which then means through its translations
+    // what English words mean.
+    const ConceptSpace *space = nullptr;
+};
+
+static WordSources sourcesOf(const QString &language)
 {
-    const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
-    const QString primary = ContentWords::primaryLanguage(language);
-    const Thesaurus *thesaurus = Thesaurus::forLanguage(primary);
-    std::vector<quint64> concepts;
-    if (thesaurus) {
-        for (qsizetype i = 0; i < analysis.words.size(); ++i)
-            for (quint64 feature : WordTables::remembered<Thesaurus, std::vector<quint64>>(
-                     language, analysis.words[i],
-                     [&] { return conceptsOf(*thesaurus, analysis.words[i], analysis.lemmas[i], language); }))
-                concepts.push_back(feature);
+    WordSources out;
+    out.language = language;
+    out.primary = ContentWords::primaryLanguage(language);
+    // The lexical database and a dictionary each take a good part of a
+    // second to read the first time, so the two are read side by side.
+    std::future<const ConceptSpace *> space;
+    if (out.primary != u"en"
+        && (PlainTextDictionary::mayTranslate(out.primary) || TranslationDictionary::mayTranslate(out.primary)))
+        space = std::async(std::launch::async, &ConceptSpace::english);
+    out.thesaurus = Thesaurus::forLanguage(out.primary);
+    if (out.primary != u"en") {
+        out.larger = PlainTextDictionary::forLanguage(out.primary);
+        if (!out.larger)
+            out.dictionary = TranslationDictionary::forLanguage(out.primary);
     }
+    const ConceptSpace *read = space.valid() ? space.get() : nullptr;
+    out.space = out.primary == u"en" ? ConceptSpace::english() : out.larger || out.dictionary ? read : nullptr;
+    return out;
+}
+
+// What one content word adds to every text that says it, worked out once
+// per word rather than once per use.
+struct WordFeatures {
+    quint64 stem = 0;
+    // A word of a CJK run gets its n-grams from the run, as it is unspaced.
+    bool inRun = false;
+    std::vector<quint64> grams;
+    std::vector<quint64> concepts;
     // A word of another language by its English words, which then count as
     // English words do.
     std::vector<quint64> meanings;
-    const bool translated = translatesIntoEnglish(primary);
-    if (translated) {
-        for (const QString &word : analysis.words)
-            for (quint64 feature : WordTables::remembered<TranslationDictionary, std::vector<quint64>>(
-                     language, word, [&] { return englishFeatures(englishWordsOf(word, primary)); }))
-                meanings.push_back(feature);
-    }
-    std::vector<quint64> stems;
-    stems.reserve(analysis.lemmas.size());
-    for (const QString &lemma : analysis.lemmas)
-        stems.push_back(key(lemma, stemSeed));
+    std::shared_ptr<const Meaning> meaning;
+};
 
+static WordFeatures wordFeatures(const WordSources &from, const QString &word, const QString &lemma,
+                                 SenseMemory &senses)
+{
+    WordFeatures out;
+    out.stem = key(lemma, stemSeed);
+    out.inRun = Normalised::holdsCJK(word);
+    if (!out.inRun) {
+        // Padded n-grams inside every other word.
+        const QString padded = QLatin1Char(' ') + word + QLatin1Char(' ');
+        for (qsizetype i = 0; i + gramLength <= padded.size(); ++i)
+            out.grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
+    }
+    if (from.thesaurus)
+        out.concepts = conceptsOf(*from.thesaurus, word, lemma, from.language);
+    const QStringList translations = from.larger ? englishWordsOf(*from.larger, word, from.primary)
+                                     : from.dictionary ? englishWordsOf(*from.dictionary, word, from.primary)
+                                                       : QStringList();
+    if (from.larger || from.dictionary)
+        out.meanings = englishFeatures(translations);
+    if (from.space)
+        out.meaning = meaningOf(*from.space, word, from.primary == u"en", translations, senses);
+    return out;
+}
+
+using WordMemory = QHash<QString, WordFeatures>;
+
+// A text's features from what its words add, every one of them in `known`.
+static Features gathered(const ContentWords::Analysis &analysis, const WordMemory &known, bool meaningful)
+{
+    std::vector<quint64> stems;
     std::vector<quint64> grams;
+    std::vector<quint64> concepts;
+    std::vector<quint64> meanings;
+    stems.reserve(size_t(analysis.words.size()));
+    Features out;
+    out.meaningful = meaningful;
     // Single characters and pairs for runs of CJK words, which are short and
-    // unspaced; padded n-grams inside every other word.
+    // unspaced.
     QString run;
     auto flushRun = [&] {
+        if (run.isEmpty())
+            return;
         const QStringList characters = TextKit::characters(run);
         for (qsizetype i = 0; i < characters.size(); ++i) {
             grams.push_back(key(characters[i], gramSeed));
@@ -251,25 +307,65 @@ static Features features(const QString &text, const QString &language)
         run.clear();
     };
     for (const QString &word : analysis.words) {
-        if (analysis.isCJK && Normalised::holdsCJK(word)) {
+        const WordFeatures &said = *known.constFind(word);
+        stems.push_back(said.stem);
+        concepts.insert(concepts.end(), said.concepts.cbegin(), said.concepts.cend());
+        meanings.insert(meanings.end(), said.meanings.cbegin(), said.meanings.cend());
+        if (meaningful)
+            out.wordMeanings.push_back(said.meaning);
+        if (said.inRun) {
             run += word;
             continue;
         }
         flushRun();
-        const QString padded = QLatin1Char(' ') + word + QLatin1Char(' ');
-        for (qsizetype i = 0; i + gramLength <= padded.size(); ++i)
-            grams.push_back(key(QStringView(padded).sliced(i, gramLength), gramSeed));
+        grams.insert(grams.end(), said.grams.cbegin(), said.grams.cend());
     }
     flushRun();
-    Features out{counted(stems),  counted(std::move(grams)), counted(std::move(concepts)),
-                 counted(std::move(meanings)), false, {}, {}};
-    // A language with a dictionary into English means through its
-    // translations what English words mean.
-    if ((primary == u"en" || translated) && ConceptSpace::english()) {
-        out.meaningful = true;
+    out.stems = counted(stems);
+    out.grams = counted(std::move(grams));
+    out.concepts = counted(std::move(concepts));
+    out.meanings = counted(std::move(meanings));
+    if (meaningful)
         out.wordStems = std::move(stems);
-        out.meaningWords = analysis.words;
+    return out;
+}
+
+// Every text's features, each distinct word worked out once. The calling
+// thread remembers its words from one call to the next; the words it lacks
+// are worked out side by side, and then the texts are gathered side by side
+// from that memory, which nothing changes meanwhile.
+static QList<Features> allFeatures(const QStringList &texts, const WordSources &from)
+{
+    const QList<ContentWords::Analysis> analyses = ContentWords::analyseAll(texts, from.language);
+    WordMemory &known = WordTables::memory<WordFeatures, WordFeatures>(from.language);
+    QHash<QString, QString> lacking;
+    std::vector<std::pair<QString, QString>> newWords;
+    for (const ContentWords::Analysis &analysis : analyses) {
+        for (qsizetype i = 0; i < analysis.words.size(); ++i) {
+            const QString &word = analysis.words[i];
+            if (!known.contains(word) && !lacking.contains(word)) {
+                lacking.insert(word, analysis.lemmas[i]);
+                newWords.emplace_back(word, analysis.lemmas[i]);
+            }
+        }
     }
+    std::vector<WordFeatures> worked(newWords.size());
+    // A word takes far longer than a text.
+    inSlices(qsizetype(newWords.size()), 16, [&](qsizetype begin, qsizetype end) {
+        SenseMemory senses;
+        for (qsizetype i = begin; i < end; ++i)
+            worked[size_t(i)] = wordFeatures(from, newWords[size_t(i)].first, newWords[size_t(i)].second, senses);
+    });
+    for (size_t i = 0; i < newWords.size(); ++i)
+        known.insert(newWords[i].first, std::move(worked[i]));
+
+    QList<Features> out(texts.size());
+    Features *into = out.data();
+    const WordMemory &memory = known;
+    inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            into[i] = gathered(analyses[i], memory, from.space != nullptr);
+    });
     return out;
 }
 
@@ -285,33 +381,38 @@ bool OnDeviceEmbedder::handles(const QString &language)
 }
 
 using Frequencies = QHash<quint64, int>;
+// Each feature's inverse document frequency over the call's texts, worked
+// out once per feature rather than once per use.
+using Rarities = QHash<quint64, double>;
 
-static double idfOf(const Frequencies &documentFrequency, quint64 feature, double texts)
+static Rarities rarities(const Frequencies &documentFrequency, double texts)
 {
-    return std::log((1 + texts) / (1 + documentFrequency.value(feature))) + 1;
+    Rarities out;
+    out.reserve(documentFrequency.size());
+    for (auto it = documentFrequency.cbegin(); it != documentFrequency.cend(); ++it)
+        out.insert(it.key(), std::log((1 + texts) / (1 + it.value())) + 1);
+    return out;
 }
 
 // Adds one kind of feature, TF-IDF weighted and scaled to `weight` in
 // length, into the hashed vector; a sign bit per feature keeps collisions
 // from only ever adding up.
-static void addWeighted(QList<double> &vector, const Counts &counts, const Frequencies &documentFrequency,
-                        double texts, double weight)
+static void addWeighted(double *to, const Counts &counts, const Rarities &rarity, double weight)
 {
-    QList<std::pair<quint64, double>> weighted;
-    weighted.reserve(counts.size());
+    // Two passes rather than a list of the weights: the same product twice
+    // costs less than a list per text and kind.
+    auto weightOf = [&](quint64 feature, int count) { return (1 + std::log(double(count))) * rarity.value(feature); };
     double squares = 0;
     for (const auto &[feature, count] : counts) {
-        const double w = (1 + std::log(double(count))) * idfOf(documentFrequency, feature, texts);
-        weighted.append({feature, w});
+        const double w = weightOf(feature, count);
         squares += w * w;
     }
     if (squares <= 0)
         return;
     const double scale = weight / std::sqrt(squares);
-    double *to = vector.data();
-    for (const auto &[feature, w] : weighted) {
+    for (const auto &[feature, count] : counts) {
         const double sign = (feature >> 63) ? -1.0 : 1.0;
-        to[feature % OnDeviceEmbedder::dimension] += sign * w * scale;
+        to[feature % OnDeviceEmbedder::dimension] += sign * weightOf(feature, count) * scale;
     }
 }
 
@@ -322,23 +423,19 @@ static void addWeighted(QList<double> &vector, const Counts &counts, const Frequ
 static constexpr size_t contextDimension = 256;
 static constexpr int signatureLength = 8;
 
-static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &all, const Frequencies &documentFrequency,
-                                                        double texts)
+static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &all, const Rarities &rarity)
 {
     QHash<quint64, std::vector<float>> out;
-    QHash<quint64, float> idf;
     std::vector<std::pair<qsizetype, float>> sum;
     for (const Features &f : all) {
         // The text's signatures, summed sparsely: a slot may come twice.
         sum.clear();
         for (const auto &[feature, count] : f.stems) {
-            auto weight = idf.constFind(feature);
-            if (weight == idf.cend())
-                weight = idf.insert(feature, float(idfOf(documentFrequency, feature, texts)));
+            const float weight = float(rarity.value(feature));
             quint64 bits = feature;
             for (int i = 0; i < signatureLength; ++i) {
                 bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
-                sum.emplace_back(qsizetype((bits >> 32) % contextDimension), (bits >> 63) ? -*weight : *weight);
+                sum.emplace_back(qsizetype((bits >> 32) % contextDimension), (bits >> 63) ? -weight : weight);
             }
         }
         for (const auto &[feature, count] : f.stems) {
@@ -363,15 +460,15 @@ static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &
     return out;
 }
 
-static void addContext(QList<double> &vector, const Counts &stems, const Frequencies &documentFrequency,
-                       const QHash<quint64, std::vector<float>> &contexts, double texts, double weight)
+static void addContext(double *to, const Counts &stems, const Rarities &rarity,
+                       const QHash<quint64, std::vector<float>> &contexts, double weight)
 {
     std::array<double, contextDimension> sum{};
     for (const auto &[feature, count] : stems) {
         const auto it = contexts.constFind(feature);
         if (it == contexts.cend())
             continue;
-        const double w = (1 + std::log(double(count))) * idfOf(documentFrequency, feature, texts);
+        const double w = (1 + std::log(double(count))) * rarity.value(feature);
         const float *context = it->data();
         for (size_t i = 0; i < contextDimension; ++i)
             sum[i] += w * double(context[i]);
@@ -382,7 +479,6 @@ static void addContext(QList<double> &vector, const Counts &stems, const Frequen
     if (squares <= 0)
         return;
     const double scale = weight / std::sqrt(squares);
-    double *to = vector.data();
     for (size_t i = 0; i < contextDimension; ++i)
         to[i] += sum[i] * scale;
 }
@@ -408,12 +504,25 @@ static void keepContext(Meaning &out, const ConceptSpace::Context &context)
     }
 }
 
+// What one English word means, as the lexical database gives it.
+struct EnglishSense {
+    double specificity = 1;
+    QList<ConceptSpace::Concept> concepts;
+    ConceptSpace::Context context{};
+};
+
+static EnglishSense englishSense(const ConceptSpace &space, const QString &word)
+{
+    return {space.specificity(word), space.concepts(word), space.context(word)};
+}
+
 // What a word means through English words (itself, for an English word;
 // its translations, for a word of another language): the sum of what they
 // mean, each weighted by its specificity, as if the text said each of them
 // (their average measured worse); worked out once per word rather than once
-// per use. Nothing for a word without any.
-static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english)
+// per use. Nothing for a word without any. The translations of many words
+// share their English words, whose senses `senses` keeps when given.
+static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english, SenseMemory *senses)
 {
     Meaning out{0, {}, 0, {}};
     if (english.isEmpty())
@@ -422,12 +531,21 @@ static Meaning englishMeaning(const ConceptSpace &space, const QStringList &engl
     ConceptSpace::Context context{};
     out.specificity = 1;
     for (const QString &word : english) {
-        const double weight = space.specificity(word);
-        for (const ConceptSpace::Concept &sense : space.concepts(word))
-            concepts[sense.id] += weight * sense.weight;
-        const ConceptSpace::Context own = space.context(word);
+        EnglishSense worked;
+        const EnglishSense *sense = &worked;
+        if (senses) {
+            auto it = senses->constFind(word);
+            if (it == senses->cend())
+                it = senses->insert(word, englishSense(space, word));
+            sense = &*it;
+        } else {
+            worked = englishSense(space, word);
+        }
+        const double weight = sense->specificity;
+        for (const ConceptSpace::Concept &one : sense->concepts)
+            concepts[one.id] += weight * one.weight;
         for (size_t d = 0; d < context.size(); ++d)
-            context[d] += float(weight) * own[d];
+            context[d] += float(weight) * sense->context[d];
     }
     for (auto it = concepts.cbegin(); it != concepts.cend(); ++it)
         out.concepts.append({it.key(), it.value()});
@@ -438,13 +556,12 @@ static Meaning englishMeaning(const ConceptSpace &space, const QStringList &engl
     return out;
 }
 
-static const Meaning &meaningOf(const ConceptSpace &space, const QString &word, const QString &primary)
+static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const QString &word, bool english,
+                                                const QStringList &translations, SenseMemory &senses)
 {
-    return WordTables::remembered<ConceptSpace, Meaning>(primary, word, [&] {
-        if (primary == u"en")
-            return englishMeaning(space, {word});
-        return englishMeaning(space, englishWordsOf(word, primary));
-    });
+    // Held by pointer, so that every text that says the word shares it.
+    return std::make_shared<const Meaning>(english ? englishMeaning(space, {word}, nullptr)
+                                                   : englishMeaning(space, translations, &senses));
 }
 
 // A concept's feature key, apart from every other kind's.
@@ -460,17 +577,13 @@ static quint64 senseKey(quint32 sense)
 // Adds the meaning of a text's words: the sum of their concepts, hashed,
 // and of their contexts over the definitions, each word weighted by how
 // rare its stem is among the call's texts, each sum scaled to its weight.
-static void addMeaning(QList<double> &vector, const Features &f, const Frequencies &documentFrequency, double texts,
-                       const QString &primary)
+static void addMeaning(double *to, const Features &f, const Rarities &rarity)
 {
-    const ConceptSpace *space = ConceptSpace::english();
-    if (!space)
-        return;
     std::vector<std::pair<quint32, double>> concepts;
     std::array<float, ConceptSpace::contextDimension> context{};
-    for (qsizetype i = 0; i < f.meaningWords.size(); ++i) {
-        const Meaning &meaning = meaningOf(*space, f.meaningWords[i], primary);
-        const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) * meaning.specificity;
+    for (size_t i = 0; i < f.wordMeanings.size(); ++i) {
+        const Meaning &meaning = *f.wordMeanings[i];
+        const double w = rarity.value(f.wordStems[i]) * meaning.specificity;
         for (const ConceptSpace::Concept &sense : meaning.concepts)
             concepts.emplace_back(sense.id, w * sense.weight);
         const float scale = float(w) * meaning.contextScale;
@@ -490,7 +603,6 @@ static void addMeaning(QList<double> &vector, const Features &f, const Frequenci
     double squares = 0;
     for (const auto &[sense, w] : concepts)
         squares += w * w;
-    double *to = vector.data();
     if (squares > 0) {
         const double scale = senseWeight / std::sqrt(squares);
         for (const auto &[sense, w] : concepts) {
@@ -509,57 +621,82 @@ static void addMeaning(QList<double> &vector, const Features &f, const Frequenci
     }
 }
 
+// How many texts hold each feature, per kind: counted side by side over
+// slices of the texts, whose counts then add up.
+static std::array<Frequencies, 4> documentFrequencies(const QList<Features> &all)
+{
+    std::array<Frequencies, 4> out;
+    QMutex mutex; // guards out
+    inSlices(all.size(), 1024, [&](qsizetype begin, qsizetype end) {
+        std::array<Frequencies, 4> part;
+        for (qsizetype i = begin; i < end; ++i) {
+            const Features &f = all[i];
+            const std::array<const Counts *, 4> kinds{&f.stems, &f.grams, &f.concepts, &f.meanings};
+            for (size_t kind = 0; kind < kinds.size(); ++kind)
+                for (const auto &[feature, count] : *kinds[kind])
+                    ++part[kind][feature];
+        }
+        const QMutexLocker lock(&mutex);
+        for (size_t kind = 0; kind < out.size(); ++kind) {
+            if (out[kind].isEmpty()) {
+                out[kind] = std::move(part[kind]);
+                continue;
+            }
+            for (auto it = part[kind].cbegin(); it != part[kind].cend(); ++it)
+                out[kind][it.key()] += it.value();
+        }
+    });
+    return out;
+}
+
+// The vector of one text from its features and the call's rarities.
+static SentenceEmbedder::Vector vectorOf(const Features &f, const std::array<Rarities, 4> &rarity,
+                                         const QHash<quint64, std::vector<float>> &contexts)
+{
+    SentenceEmbedder::Vector vector(OnDeviceEmbedder::dimension, 0.0);
+    double *to = vector.data();
+    addWeighted(to, f.stems, rarity[0], stemWeight);
+    addWeighted(to, f.grams, rarity[1], gramWeight);
+    addWeighted(to, f.concepts, rarity[2], conceptWeight);
+    addWeighted(to, f.meanings, rarity[3], f.meaningful ? meaningWeightBesideSenses : meaningWeight);
+    if (!f.meaningful)
+        addContext(to, f.stems, rarity[0], contexts, contextWeight);
+    else
+        addMeaning(to, f, rarity[0]);
+    double squares = 0;
+    for (double x : vector)
+        squares += x * x;
+    // A text without a single feature keeps the zero vector.
+    if (squares > 0) {
+        const double length = std::sqrt(squares);
+        for (double &x : vector)
+            x /= length;
+    }
+    return vector;
+}
+
 std::optional<QList<SentenceEmbedder::Vector>> OnDeviceEmbedder::vectors(const QStringList &texts) const
 {
     if (!handles(m_language))
         return std::nullopt;
-    QList<Features> all;
-    all.reserve(texts.size());
-    Frequencies stemFrequency;
-    Frequencies gramFrequency;
-    Frequencies conceptFrequency;
-    Frequencies meaningFrequency;
-    for (const QString &text : texts) {
-        all.append(features(text, m_language));
-        for (const auto &[feature, count] : all.last().stems)
-            ++stemFrequency[feature];
-        for (const auto &[feature, count] : all.last().grams)
-            ++gramFrequency[feature];
-        for (const auto &[feature, count] : all.last().concepts)
-            ++conceptFrequency[feature];
-        for (const auto &[feature, count] : all.last().meanings)
-            ++meaningFrequency[feature];
-    }
-
+    const QList<Features> all = allFeatures(texts, sourcesOf(m_language));
+    const std::array<Frequencies, 4> frequency = documentFrequencies(all);
     const double count = double(texts.size());
-    const QString primary = ContentWords::primaryLanguage(m_language);
+    std::array<Rarities, 4> rarity;
+    for (size_t kind = 0; kind < rarity.size(); ++kind)
+        rarity[kind] = rarities(frequency[kind], count);
     const bool meaningful = std::all_of(all.cbegin(), all.cend(), [](const Features &f) { return f.meaningful; });
     const QHash<quint64, std::vector<float>> contexts =
-        meaningful ? QHash<quint64, std::vector<float>>() : contextVectors(all, stemFrequency, count);
-    QList<Vector> out;
-    out.reserve(texts.size());
-    for (const Features &f : std::as_const(all)) {
-        Vector vector(dimension, 0.0);
-        addWeighted(vector, f.stems, stemFrequency, count, stemWeight);
-        addWeighted(vector, f.grams, gramFrequency, count, gramWeight);
-        addWeighted(vector, f.concepts, conceptFrequency, count, conceptWeight);
-        addWeighted(vector, f.meanings, meaningFrequency, count,
-                    f.meaningful ? meaningWeightBesideSenses : meaningWeight);
-        if (!f.meaningful)
-            addContext(vector, f.stems, stemFrequency, contexts, count, contextWeight);
-        else
-            addMeaning(vector, f, stemFrequency, count, primary);
-        double squares = 0;
-        for (double x : vector)
-            squares += x * x;
-        // A text without a single feature keeps the zero vector.
-        if (squares > 0) {
-            const double length = std::sqrt(squares);
-            for (double &x : vector)
-                x /= length;
-        }
-        out.append(std::move(vector));
-    }
+        meaningful ? QHash<quint64, std::vector<float>>() : contextVectors(all, rarity[0]);
+    // Every text's vector stands on its own once the rarities are known, so
+    // a large call makes them side by side, each as it would alone.
+    QList<Vector> out(texts.size());
+    Vector *into = out.data();
+    const Features *made = all.data();
+    inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            into[i] = vectorOf(made[i], rarity, contexts);
+    });
     return out;
 }
 

@@ -378,12 +378,22 @@ PlainTextDictionary::PlainTextDictionary(const QString &path)
     m_table.finish();
 }
 
-const PlainTextDictionary *PlainTextDictionary::forLanguage(const QString &primary)
+static const QHash<QString, QStringList> &dictionaryNames()
 {
     static const QHash<QString, QStringList> names = {
         {QStringLiteral("de"), {"de-en"}},
     };
-    return WordTables::firstInstalled<PlainTextDictionary>(primary, names, [](const QString &name) {
+    return names;
+}
+
+bool PlainTextDictionary::mayTranslate(const QString &primary)
+{
+    return dictionaryNames().contains(primary);
+}
+
+const PlainTextDictionary *PlainTextDictionary::forLanguage(const QString &primary)
+{
+    return WordTables::firstInstalled<PlainTextDictionary>(primary, dictionaryNames(), [](const QString &name) {
         return std::make_shared<const PlainTextDictionary>(QStringLiteral("/usr/share/trans/") + name);
     });
 }

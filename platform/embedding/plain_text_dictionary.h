@@ -24,6 +24,9 @@ public:
     // The system's dictionary from a primary language code into English,
     // read once; null when none is installed.
     static const PlainTextDictionary *forLanguage(const QString &primary);
+    // Whether the system may have such a dictionary for a primary language
+    // code, without reading it.
+    static bool mayTranslate(const QString &primary);
 
     bool isEmpty() const { return m_table.isEmpty(); }
     // The English words of a lower-case word's translations, lower case,

@@ -3,14 +3,20 @@
 #include "core/study/text_kit.h"
 #include "platform/embedding/word_tables.h"
 
+#include <cstring>
+
 namespace velmora {
 
 Thesaurus::Thesaurus(const QString &indexPath, const QString &dataPath)
-    : m_data(dataPath)
+    : m_file(dataPath)
 {
     QFile index(indexPath);
-    if (!index.open(QIODevice::ReadOnly) || !m_data.open(QIODevice::ReadOnly))
+    if (!index.open(QIODevice::ReadOnly) || !m_file.open(QIODevice::ReadOnly) || m_file.size() <= 0)
         return;
+    const uchar *mapped = m_file.map(0, m_file.size());
+    if (!mapped)
+        return;
+    m_data = QByteArrayView(mapped, m_file.size());
     const QList<QByteArray> lines = index.readAll().split('\n');
     // The first two lines hold the encoding and the count.
     m_offsets.reserve(lines.size());
@@ -43,15 +49,26 @@ const Thesaurus *Thesaurus::forLanguage(const QString &primary)
     });
 }
 
+// The line that starts at `at`, without its end; `at` moves to the next.
+static QByteArray lineAt(QByteArrayView data, qsizetype &at)
+{
+    const qsizetype start = at;
+    const void *end = std::memchr(data.data() + start, '\n', size_t(data.size() - start));
+    at = end ? static_cast<const char *>(end) - data.data() + 1 : data.size();
+    // Read in place: the caller copies what it keeps.
+    return QByteArray::fromRawData(data.data() + start, at - start);
+}
+
 QStringList Thesaurus::read(qint64 offset) const
 {
-    if (!m_data.seek(offset))
+    if (offset < 0 || offset >= m_data.size())
         return {};
-    const QList<QByteArray> head = m_data.readLine().trimmed().split('|');
+    qsizetype at = qsizetype(offset);
+    const QList<QByteArray> head = lineAt(m_data, at).trimmed().split('|');
     const int senses = head.size() == 2 ? head[1].toInt() : 0;
     QStringList out;
-    for (int sense = 0; sense < senses && !m_data.atEnd(); ++sense) {
-        const QList<QByteArray> terms = m_data.readLine().trimmed().split('|');
+    for (int sense = 0; sense < senses && at < m_data.size(); ++sense) {
+        const QList<QByteArray> terms = lineAt(m_data, at).trimmed().split('|');
         if (sense >= sensesRead)
             continue;
         // The first field names the word class.
@@ -73,13 +90,8 @@ QStringList Thesaurus::related(const QString &lowerCaseWord) const
     const auto offset = m_offsets.constFind(lowerCaseWord);
     if (offset == m_offsets.cend())
         return {};
-    const QMutexLocker lock(&m_mutex);
-    const auto it = m_remembered.constFind(lowerCaseWord);
-    if (it != m_remembered.cend())
-        return *it;
     QStringList out = read(*offset);
     out.removeAll(lowerCaseWord);
-    m_remembered.insert(lowerCaseWord, out);
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +10,9 @@ namespace velmora {
 
 // A thesaurus in the system's index-and-data form (a word a line with the
 // offset of its entry; each entry a line per sense of synonyms, broader
-// terms and notes). Only the index is held; entries are read when asked for and
-// remembered.
+// terms and notes). Only the index is held; the entries are mapped from the
+// file and read when asked for, so that any number of threads read them at
+// once without waiting on one another.
 class Thesaurus {
 public:
     Thesaurus(const QString &indexPath, const QString &dataPath);
@@ -32,9 +33,9 @@ private:
     QStringList read(qint64 offset) const;
 
     QHash<QString, qint64> m_offsets;
-    mutable QFile m_data;
-    mutable QMutex m_mutex;
-    mutable QHash<QString, QStringList> m_remembered;
+    QFile m_file;
+    // The entries, mapped from m_file; empty when it cannot be mapped.
+    QByteArrayView m_data;
 };
 
 } // namespace velmora

@@ -464,12 +464,23 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
     m_table.finish();
 }
 
-const TranslationDictionary *TranslationDictionary::forLanguage(const QString &primary)
+// The dictionaries into English the system may have, per primary language.
+static const QHash<QString, QStringList> &dictionaryNames()
 {
     static const QHash<QString, QStringList> names = {
         {QStringLiteral("de"), {"deu-eng"}},
     };
-    return WordTables::firstInstalled<TranslationDictionary>(primary, names, [](const QString &name) {
+    return names;
+}
+
+bool TranslationDictionary::mayTranslate(const QString &primary)
+{
+    return dictionaryNames().contains(primary);
+}
+
+const TranslationDictionary *TranslationDictionary::forLanguage(const QString &primary)
+{
+    return WordTables::firstInstalled<TranslationDictionary>(primary, dictionaryNames(), [](const QString &name) {
         const QString path = QStringLiteral("/usr/share/dictd/freedict-") + name;
         QString data = path + QStringLiteral(".dict.dz");
         if (!QFile::exists(data))

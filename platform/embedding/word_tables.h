@@ -41,18 +41,29 @@ const Table *firstInstalled(const QString &primary, const QHash<QString, QString
     return made.get();
 }
 
+// The calling thread's memory of what was worked out per word in a
+// language: a study says the same words over and over. `Tag` keeps the
+// memories of different callers apart. Kept per language: words of another
+// language are worked out in between (the English of a German word), and
+// must not wipe the rest. Other threads may read it while its thread does
+// not change it.
+template <typename Tag, typename Value>
+QHash<QString, Value> &memory(const QString &language)
+{
+    thread_local QHash<QString, QHash<QString, Value>> languages;
+    QHash<QString, Value> &values = languages[language];
+    // A bound on what a long session keeps.
+    if (values.size() > 100000)
+        values.clear();
+    return values;
+}
+
 // What `work` makes of a word in a language, remembered by the calling
-// thread: a study says the same words over and over. `Tag` keeps the
-// memories of different callers apart.
+// thread.
 template <typename Tag, typename Value, typename Work>
 const Value &remembered(const QString &language, const QString &word, Work work)
 {
-    // Kept per language: words of another language are worked out in
-    // between (the English of a German word), and must not wipe the rest.
-    thread_local QHash<QString, QHash<QString, Value>> languages;
-    QHash<QString, Value> &values = languages[language];
-    if (values.size() > 100000)
-        values.clear();
+    QHash<QString, Value> &values = memory<Tag, Value>(language);
     const auto it = values.constFind(word);
     if (it != values.cend())
         return *it;
