@@ -10,6 +10,7 @@
 #include "platform/embedding/word_tables.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -41,6 +42,12 @@ static constexpr double meaningWeightBesideSenses = 1.0;
 // only blurred the groups.
 static constexpr double senseWeight = 0.5;
 static constexpr double definitionWeight = 2.0;
+// A passage's topic is carried by the things it talks about more than by
+// what is done or felt about them, and a word of many senses blurs it: in
+// the meaning blocks a word weighs more the larger the share of its senses
+// that are nouns, and less the more senses it has.
+static constexpr double nounShareWeight = 0.3;
+static constexpr double sensesPower = 0.2;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
@@ -99,6 +106,10 @@ struct Features {
     bool meaningful = false;
     std::vector<quint64> wordStems;
     QStringList meaningWords;
+    // For a language that writes its nouns with a capital, the words
+    // written so inside a sentence, lower case, and those written small.
+    QSet<QString> capitalised;
+    QSet<QString> small;
 };
 
 // The forms a thesaurus may list a word under: as written, then without an
@@ -209,6 +220,35 @@ static std::vector<quint64> englishFeatures(const QStringList &englishWords)
     return out;
 }
 
+// The words of a German text written with a capital where no sentence
+// starts, its nouns whatever their English translations are, and those
+// written small; a word that only starts a sentence is in neither. Runs
+// of letters are words enough for this, and cost far less than breaking
+// the text again.
+static void capitalisedWords(const QString &text, Features &f)
+{
+    bool sentenceStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (!c.isLetter()) {
+            if (c == u'.' || c == u'!' || c == u'?' || c == u':')
+                sentenceStart = true;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end].isLetter())
+            ++end;
+        const QString word = text.sliced(i, end - i);
+        if (!c.isUpper())
+            f.small.insert(word.toLower());
+        else if (!sentenceStart)
+            f.capitalised.insert(word.toLower());
+        sentenceStart = false;
+        i = end;
+    }
+}
+
 static Features features(const QString &text, const QString &language)
 {
     const ContentWords::Analysis analysis = ContentWords::analyse(text, language);
@@ -269,6 +309,8 @@ static Features features(const QString &text, const QString &language)
         out.meaningful = true;
         out.wordStems = std::move(stems);
         out.meaningWords = analysis.words;
+        if (primary == u"de")
+            capitalisedWords(text, out);
     }
     return out;
 }
@@ -391,6 +433,10 @@ static void addContext(QList<double> &vector, const Counts &stems, const Frequen
 // kept in bytes, as a study has thousands of words.
 struct Meaning {
     double specificity = 1;
+    // The share of its senses that are nouns, and how many senses it has;
+    // 1 and 0 for a word the database does not list.
+    double nounShare = 1;
+    double senses = 0;
     QList<ConceptSpace::Concept> concepts;
     float contextScale = 0;
     std::array<qint8, ConceptSpace::contextDimension> context{};
@@ -415,9 +461,24 @@ static void keepContext(Meaning &out, const ConceptSpace::Context &context)
 // per use. Nothing for a word without any.
 static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english)
 {
-    Meaning out{0, {}, 0, {}};
+    Meaning out{0, 1, 0, {}, 0, {}};
     if (english.isEmpty())
         return out;
+    // A word of another language takes the average of its translations'.
+    double nounShares = 0, senses = 0;
+    qsizetype listed = 0;
+    for (const QString &word : english) {
+        const ConceptSpace::SenseCount count = space.senseCount(word);
+        if (count.all > 0) {
+            nounShares += double(count.nouns) / double(count.all);
+            senses += double(count.all);
+            ++listed;
+        }
+    }
+    if (listed > 0) {
+        out.nounShare = nounShares / double(listed);
+        out.senses = senses / double(listed);
+    }
     QHash<quint32, double> concepts;
     ConceptSpace::Context context{};
     out.specificity = 1;
@@ -457,6 +518,29 @@ static quint64 senseKey(quint32 sense)
     return h;
 }
 
+// How much a word's meaning weighs beside the IDF of its stem. A German
+// word is a noun when the text writes it with a capital, or ends a
+// compound written so ("Pflege" in "Kurzzeitpflege"); its translations'
+// word classes measured worse.
+static double topicWeight(const Meaning &meaning, const Features &f, const QString &word, const QString &primary)
+{
+    double nounShare = meaning.nounShare;
+    if (primary == u"de") {
+        if (f.small.contains(word))
+            nounShare = 0;
+        if (f.capitalised.contains(word))
+            nounShare = 1;
+        for (const QString &written : f.capitalised)
+            if (written.size() >= word.size() + 3 && written.endsWith(word))
+                nounShare = 1;
+    }
+    double weight = meaning.specificity * (1 - nounShareWeight + nounShareWeight * nounShare);
+    // A word of one sense keeps its weight.
+    if (meaning.senses > 0)
+        weight *= std::pow((1 + meaning.senses) / 2, -sensesPower);
+    return weight;
+}
+
 // Adds the meaning of a text's words: the sum of their concepts, hashed,
 // and of their contexts over the definitions, each word weighted by how
 // rare its stem is among the call's texts, each sum scaled to its weight.
@@ -470,7 +554,8 @@ static void addMeaning(QList<double> &vector, const Features &f, const Frequenci
     std::array<float, ConceptSpace::contextDimension> context{};
     for (qsizetype i = 0; i < f.meaningWords.size(); ++i) {
         const Meaning &meaning = meaningOf(*space, f.meaningWords[i], primary);
-        const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) * meaning.specificity;
+        const double w = idfOf(documentFrequency, f.wordStems[size_t(i)], texts) *
+                         topicWeight(meaning, f, f.meaningWords[i], primary);
         for (const ConceptSpace::Concept &sense : meaning.concepts)
             concepts.emplace_back(sense.id, w * sense.weight);
         const float scale = float(w) * meaning.contextScale;
