@@ -325,6 +325,8 @@ void ConceptSpace::readIndex(const QByteArray &all, char pos, const KeyTable &by
             f.next();
         Senses &entry = m_senses[wordKey(lemma)];
         entry.total = quint16(std::min(entry.total + senses, 0xffff));
+        if (pos == 'n')
+            entry.nouns = quint16(std::min(entry.nouns + senses, 0xffff));
         for (int s = 0; s < std::min(senses, sensesRead); ++s) {
             const quint32 *found = byOffset.find(key(pos, f.number()));
             if (found && entry.count < entry.synsets.size())
@@ -595,6 +597,18 @@ double ConceptSpace::specificity(const QString &lowerCaseWord) const
         sum += term ? double(m_termWeights[*term]) / std::log(double(m_synsets.size())) : 1.0;
     }
     return sum / double(words.size());
+}
+
+ConceptSpace::SenseCount ConceptSpace::senseCount(const QString &lowerCaseWord) const
+{
+    SenseCount out;
+    for (const QString &word : parts(lowerCaseWord))
+        for (const QString &form : baseForms(word)) {
+            const Senses *senses = sensesOf(form);
+            out.all += senses->total;
+            out.nouns += senses->nouns;
+        }
+    return out;
 }
 
 void ConceptSpace::addContext(Context &out, const QString &word) const

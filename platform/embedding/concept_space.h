@@ -50,6 +50,15 @@ public:
     // (in none, or unknown).
     double specificity(const QString &lowerCaseWord) const;
 
+    // How many senses the database gives the word, in every word class and
+    // as a noun, summed over the forms it may be listed under; a compound
+    // the database lacks counts its parts'.
+    struct SenseCount {
+        int all = 0;
+        int nouns = 0;
+    };
+    SenseCount senseCount(const QString &lowerCaseWord) const;
+
     // The word as the database lists it: a listed form as it is ("paid",
     // "manager"), a plural or an unlisted inflection taken back to its word
     // ("times" to "time", "waited" to "wait", "went" to "go"); empty for a
@@ -84,6 +93,7 @@ private:
         quint8 count = 0;
         // Senses in every word class, read or not.
         quint16 total = 0;
+        quint16 nouns = 0;
     };
 
     void readData(const QByteArray &all, char pos, std::vector<std::pair<Link, quint64>> &unresolved,

@@ -105,6 +105,27 @@ TEST(ConceptSpaceTest, WordsTheDefinitionsUseTogetherHaveAlikeContexts)
     EXPECT_EQ(dot(space().context(QStringLiteral("zebra")), landlord), 0.0);
 }
 
+TEST(ConceptSpaceTest, CountsAWordsSensesAndItsNounSenses)
+{
+    const struct {
+        const char *word;
+        int all, nouns;
+    } cases[] = {
+        // Listed as a noun and as a verb.
+        {"rent", 2, 1},
+        {"rents", 2, 1},
+        {"landlord", 1, 1},
+        {"lease", 1, 0},
+        {"zebra", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        const ConceptSpace::SenseCount count = space().senseCount(QString::fromLatin1(c.word));
+        EXPECT_EQ(count.all, c.all);
+        EXPECT_EQ(count.nouns, c.nouns);
+    }
+}
+
 TEST(ConceptSpaceTest, AMissingDatabaseIsEmpty)
 {
     const ConceptSpace missing(QStringLiteral("/nonexistent/wordnet"));

@@ -130,8 +130,8 @@ const Set sets[] = {
     {"topic_passages.tsv", "topic_questions.tsv", "en", 48, 0.8, 0.85, 44, 4, 8.5},
     // Far from what a person would trust yet: these hold what has been
     // reached, so that no change takes it back.
-    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 54, 6, 2.1},
-    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.15, 0.13, 72, 4, 3.5},
+    {"interview_talk_en.tsv", "interview_talk_en_questions.tsv", "en", 200, 0.09, 0.02, 61, 7, 2.2},
+    {"interview_talk_de.tsv", "interview_talk_de_questions.tsv", "de", 150, 0.15, 0.13, 75, 4, 3.7},
 };
 
 // Drafts the passages' groups and scores them against the topics.

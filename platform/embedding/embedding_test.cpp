@@ -408,6 +408,37 @@ TEST(OnDeviceEmbedderTest, EnglishTextsOnOneTopicMeetWithoutSharingWords)
     }
 }
 
+// What a passage is about is said by its nouns more than by its verbs and
+// adjectives: of two passages that each share one word with it, the one
+// sharing the noun lies closer. German marks its nouns with a capital.
+TEST(OnDeviceEmbedderTest, NounsCarryMoreOfThePassageThanItsOtherWords)
+{
+    const struct {
+        const char *passage, *sameNoun, *sameOtherWord;
+    } cases[] = {
+        {"Our tenancy seemed unfair.", "The tenancy ended.", "It was unfair."},
+        {"The mortgage worried us.", "A mortgage.", "It worried us."},
+        {"The nursery seemed expensive.", "The nursery.", "So expensive."},
+        {"The pension shrank.", "A pension.", "It shrank."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.passage);
+        const auto vectors = OnDeviceEmbedder{QStringLiteral("en")}.vectors({c.passage, c.sameNoun, c.sameOtherWord});
+        ASSERT_TRUE(vectors.has_value());
+        EXPECT_GT(dot(vectors->at(0), vectors->at(1)), dot(vectors->at(0), vectors->at(2)));
+    }
+    // German writes its nouns with a capital: the same words weigh more
+    // towards the noun when it is written so than in a transcript typed
+    // all in lower case.
+    const auto towardsTheNoun = [](const QString &passage) {
+        const auto vectors = OnDeviceEmbedder{QStringLiteral("de")}.vectors(
+            {passage, QStringLiteral("Wegen der Miete."), QStringLiteral("Es ist teuer.")});
+        return dot(vectors->at(0), vectors->at(1)) - dot(vectors->at(0), vectors->at(2));
+    };
+    EXPECT_GT(towardsTheNoun(QStringLiteral("Die Miete ist so teuer.")),
+              towardsTheNoun(QStringLiteral("die miete ist so teuer.")) + 0.05);
+}
+
 // A thread's first call works out every word it has not seen, side by side
 // in a large call, and later calls remember them; none of that may change a
 // vector.

@@ -12,10 +12,12 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include <cmath>
@@ -44,6 +46,12 @@ static constexpr double meaningWeightBesideSenses = 1.0;
 // only blurred the groups.
 static constexpr double senseWeight = 0.5;
 static constexpr double definitionWeight = 2.0;
+// A passage's topic is carried by the things it talks about more than by
+// what is done or felt about them, and a word of many senses blurs it: in
+// the meaning blocks a word weighs more the larger the share of its senses
+// that are nouns, and less the more senses it has.
+static constexpr double nounShareWeight = 0.3;
+static constexpr double sensesPower = 0.2;
 static constexpr int gramLength = 4;
 
 // Features are hashed with a seed per kind, so that a stem and an n-gram of
@@ -110,7 +118,53 @@ struct Features {
     bool meaningful = false;
     std::vector<quint64> wordStems;
     std::vector<std::shared_ptr<const Meaning>> wordMeanings;
+    // How much each word's meaning weighs beside the rarity of its stem.
+    std::vector<double> wordWeights;
 };
+
+// For a language that writes its nouns with a capital, the words a text
+// writes so inside a sentence, lower case, and those it writes small.
+struct WrittenCase {
+    QSet<QString> capitalised;
+    QSet<QString> small;
+};
+
+// The words of a German text written with a capital where no sentence
+// starts, its nouns whatever their English translations are, and those
+// written small; a word that only starts a sentence is in neither. Runs
+// of letters are words enough for this, and cost far less than breaking
+// the text again.
+static WrittenCase writtenCase(const QString &text)
+{
+    WrittenCase out;
+    bool sentenceStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (!c.isLetter()) {
+            if (c == u'.' || c == u'!' || c == u'?' || c == u':')
+                sentenceStart = true;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end].isLetter())
+            ++end;
+        const QString word = text.sliced(i, end - i);
+        if (!c.isUpper())
+            out.small.insert(word.toLower());
+        else if (!sentenceStart)
+            out.capitalised.insert(word.toLower());
+        sentenceStart = false;
+        i = end;
+    }
+    return out;
+}
+
+// How much a word's meaning weighs beside the rarity of its stem. A German
+// word is a noun when the text writes it with a capital, or ends a
+// compound written so ("Pflege" in "Kurzzeitpflege"); its translations'
+// word classes measured worse.
+static double topicWeight(const Meaning &meaning, const WrittenCase *written, const QString &word);
 
 // The forms a thesaurus may list a word under: as written, then without an
 // inflection.
@@ -283,8 +337,11 @@ static WordFeatures wordFeatures(const WordSources &from, const QString &word, c
 using WordMemory = QHash<QString, WordFeatures>;
 
 // A text's features from what its words add, every one of them in `known`.
-static Features gathered(const ContentWords::Analysis &analysis, const WordMemory &known, bool meaningful)
+static Features gathered(const ContentWords::Analysis &analysis, const QString &text, const QString &primary,
+                         const WordMemory &known, bool meaningful)
 {
+    const std::optional<WrittenCase> written =
+        meaningful && primary == u"de" ? std::optional<WrittenCase>(writtenCase(text)) : std::nullopt;
     std::vector<quint64> stems;
     std::vector<quint64> grams;
     std::vector<quint64> concepts;
@@ -311,8 +368,10 @@ static Features gathered(const ContentWords::Analysis &analysis, const WordMemor
         stems.push_back(said.stem);
         concepts.insert(concepts.end(), said.concepts.cbegin(), said.concepts.cend());
         meanings.insert(meanings.end(), said.meanings.cbegin(), said.meanings.cend());
-        if (meaningful)
+        if (meaningful) {
             out.wordMeanings.push_back(said.meaning);
+            out.wordWeights.push_back(topicWeight(*said.meaning, written ? &*written : nullptr, word));
+        }
         if (said.inRun) {
             run += word;
             continue;
@@ -364,7 +423,7 @@ static QList<Features> allFeatures(const QStringList &texts, const WordSources &
     const WordMemory &memory = known;
     inSlices(texts.size(), 256, [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
-            into[i] = gathered(analyses[i], memory, from.space != nullptr);
+            into[i] = gathered(analyses[i], texts[i], from.primary, memory, from.space != nullptr);
     });
     return out;
 }
@@ -487,6 +546,10 @@ static void addContext(double *to, const Counts &stems, const Rarities &rarity,
 // kept in bytes, as a study has thousands of words.
 struct Meaning {
     double specificity = 1;
+    // The share of its senses that are nouns, and how many senses it has;
+    // 1 and 0 for a word the database does not list.
+    double nounShare = 1;
+    double senses = 0;
     QList<ConceptSpace::Concept> concepts;
     float contextScale = 0;
     std::array<qint8, ConceptSpace::contextDimension> context{};
@@ -507,13 +570,14 @@ static void keepContext(Meaning &out, const ConceptSpace::Context &context)
 // What one English word means, as the lexical database gives it.
 struct EnglishSense {
     double specificity = 1;
+    ConceptSpace::SenseCount count;
     QList<ConceptSpace::Concept> concepts;
     ConceptSpace::Context context{};
 };
 
 static EnglishSense englishSense(const ConceptSpace &space, const QString &word)
 {
-    return {space.specificity(word), space.concepts(word), space.context(word)};
+    return {space.specificity(word), space.senseCount(word), space.concepts(word), space.context(word)};
 }
 
 // What a word means through English words (itself, for an English word;
@@ -524,12 +588,16 @@ static EnglishSense englishSense(const ConceptSpace &space, const QString &word)
 // share their English words, whose senses `senses` keeps when given.
 static Meaning englishMeaning(const ConceptSpace &space, const QStringList &english, SenseMemory *senses)
 {
-    Meaning out{0, {}, 0, {}};
+    Meaning out{0, 1, 0, {}, 0, {}};
     if (english.isEmpty())
         return out;
     QHash<quint32, double> concepts;
     ConceptSpace::Context context{};
     out.specificity = 1;
+    // A word of another language takes the average of its translations'
+    // noun shares and numbers of senses.
+    double nounShares = 0, senseCounts = 0;
+    qsizetype listed = 0;
     for (const QString &word : english) {
         EnglishSense worked;
         const EnglishSense *sense = &worked;
@@ -541,11 +609,20 @@ static Meaning englishMeaning(const ConceptSpace &space, const QStringList &engl
         } else {
             worked = englishSense(space, word);
         }
+        if (sense->count.all > 0) {
+            nounShares += double(sense->count.nouns) / double(sense->count.all);
+            senseCounts += double(sense->count.all);
+            ++listed;
+        }
         const double weight = sense->specificity;
         for (const ConceptSpace::Concept &one : sense->concepts)
             concepts[one.id] += weight * one.weight;
         for (size_t d = 0; d < context.size(); ++d)
             context[d] += float(weight) * sense->context[d];
+    }
+    if (listed > 0) {
+        out.nounShare = nounShares / double(listed);
+        out.senses = senseCounts / double(listed);
     }
     for (auto it = concepts.cbegin(); it != concepts.cend(); ++it)
         out.concepts.append({it.key(), it.value()});
@@ -562,6 +639,25 @@ static std::shared_ptr<const Meaning> meaningOf(const ConceptSpace &space, const
     // Held by pointer, so that every text that says the word shares it.
     return std::make_shared<const Meaning>(english ? englishMeaning(space, {word}, nullptr)
                                                    : englishMeaning(space, translations, &senses));
+}
+
+static double topicWeight(const Meaning &meaning, const WrittenCase *written, const QString &word)
+{
+    double nounShare = meaning.nounShare;
+    if (written) {
+        if (written->small.contains(word))
+            nounShare = 0;
+        if (written->capitalised.contains(word))
+            nounShare = 1;
+        for (const QString &capitalised : written->capitalised)
+            if (capitalised.size() >= word.size() + 3 && capitalised.endsWith(word))
+                nounShare = 1;
+    }
+    double weight = meaning.specificity * (1 - nounShareWeight + nounShareWeight * nounShare);
+    // A word of one sense keeps its weight.
+    if (meaning.senses > 0)
+        weight *= std::pow((1 + meaning.senses) / 2, -sensesPower);
+    return weight;
 }
 
 // A concept's feature key, apart from every other kind's.
@@ -583,7 +679,7 @@ static void addMeaning(double *to, const Features &f, const Rarities &rarity)
     std::array<float, ConceptSpace::contextDimension> context{};
     for (size_t i = 0; i < f.wordMeanings.size(); ++i) {
         const Meaning &meaning = *f.wordMeanings[i];
-        const double w = rarity.value(f.wordStems[i]) * meaning.specificity;
+        const double w = rarity.value(f.wordStems[i]) * f.wordWeights[i];
         for (const ConceptSpace::Concept &sense : meaning.concepts)
             concepts.emplace_back(sense.id, w * sense.weight);
         const float scale = float(w) * meaning.contextScale;
