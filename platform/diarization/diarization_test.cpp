@@ -155,17 +155,31 @@ TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
     }
 }
 
-TEST_F(SpeakerDetection, CountsTheInterviewerOfAMinuteOfRealVoices)
+TEST_F(SpeakerDetection, CountsTheInterviewerOfShortQuestionsAmongRealVoices)
 {
-    // Studio recordings of two people (credit in interview-fr-ru.txt): two
-    // questions of 4 s in all, in French, and the answers in Russian, a
-    // minute in all. A minute is too short for the criterion to set so
-    // little speech apart, but the questions stand out beyond how far the
-    // answers vary among themselves.
-    const QList<TruthSpan> lines = truth(QStringLiteral("interview-fr-ru.tsv"));
-    LocalDiarizer diarizer({});
-    diarizer.prepareModels(models, std::nullopt, false);
-    expectInterview(diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")))), lines);
+    // Studio recordings of two people (credit in interview-fr-ru.txt): short
+    // questions in French, 4 s in the first minute and 5 s in the 90 s, and
+    // the answers in Russian. A minute is too short for the criterion to set
+    // so little speech apart, but the questions stand out beyond how far the
+    // answers vary among themselves. In the longer cut the questions' cluster
+    // must meet the answers as the first cut found it: refined before the
+    // count, it takes in the pauses and answers around the questions and is
+    // merged away.
+    const QList<TruthSpan> all = truth(QStringLiteral("interview-fr-ru.tsv"));
+    const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")));
+    for (const double seconds : {60.0, 90.0}) {
+        SCOPED_TRACE(seconds);
+        DecodedAudio cut = audio;
+        cut.samples.resize(std::min(cut.samples.size(), size_t(seconds * DecodedAudio::sampleRate)));
+        QList<TruthSpan> lines;
+        for (const TruthSpan &line : all) {
+            if (line.start < seconds)
+                lines.append({line.start, std::min(line.end, seconds), line.label});
+        }
+        LocalDiarizer diarizer({});
+        diarizer.prepareModels(models, std::nullopt, false);
+        expectInterview(diarizer.diarize(cut), lines);
+    }
 }
 
 TEST_F(SpeakerDetection, FindsThreeVoicesAndNoMoreThanTheMaximum)
