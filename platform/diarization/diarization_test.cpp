@@ -254,8 +254,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":5}", "another engine revision"},
-        {"a section missing", "{\"revision\":6}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":6}", "another engine revision"},
+        {"a section missing", "{\"revision\":7}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
         {"a spread setting out of range", shipped().replace("\"spreadBlockSeconds\": 3", "\"spreadBlockSeconds\": 0"),

@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 6;
+    static constexpr int revision = 7;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -113,6 +113,8 @@ struct DiarizerParameters {
         int iterations = 6;
         int smoothingFrames = 25; // on each side
         int passes = 2;
+        // Before the voices are counted, by voiced frames only.
+        int countingPasses = 1;
         int maxTrainingFrames = 20000;
         bool operator==(const Resegmentation &) const = default;
     } resegmentation;

@@ -670,11 +670,17 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
         const int start = std::min(n, given ? std::max(1, *given) + p.clustering.givenExtraClusters
                                             : p.clustering.initialClusters);
         labels = frameLabels(speech, windows, AverageLinkage::cut(merges, n, -1, start, start));
-        // Counting, the clusters of the cut meet as they are: refined first,
-        // a small cluster of short turns takes in the pauses around them and
-        // stretches of the other voice, and no longer stands apart.
-        if (given)
+        // Counting, the clusters of the cut are refined more lightly and by
+        // voiced frames only: refined fully, a small cluster of short turns
+        // takes in the pauses and stretches of the other voice around them
+        // and no longer stands apart.
+        if (given) {
             resegment(speech, labels, p.resegmentation);
+        } else {
+            DiarizerParameters::Resegmentation counting = p.resegmentation;
+            counting.passes = p.resegmentation.countingPasses;
+            resegment(speech, labels, counting, Deciding::VoicedFrames);
+        }
         mergeAlikeVoices(speech, labels, p, given ? std::optional<int>(std::max(1, *given)) : std::nullopt);
         report(0.6);
         resegment(speech, labels, p.resegmentation, given ? Deciding::EveryFrame : Deciding::VoicedFrames);

@@ -17,7 +17,7 @@ struct DecodedAudio;
 // to place the boundaries frame by frame. The windows are cut into more
 // clusters than there are voices and the clusters merge, the most alike
 // pair first: given the number of voices, re-segmented and then down to that
-// number; otherwise as the cut made them, while two of them are too alike to
+// number; otherwise lightly re-segmented, while two of them are too alike to
 // be two voices. Deterministic:
 // the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
