@@ -162,9 +162,8 @@ TEST_F(SpeakerDetection, CountsTheInterviewerOfShortQuestionsAmongRealVoices)
     // the answers in Russian. A minute is too short for the criterion to set
     // so little speech apart, but the questions stand out beyond how far the
     // answers vary among themselves. In the longer cut the questions' cluster
-    // must meet the answers as the first cut found it: refined before the
-    // count, it takes in the pauses and answers around the questions and is
-    // merged away.
+    // must keep to the questions: refined fully before the count, it takes in
+    // the pauses and answers around them and is merged away.
     const QList<TruthSpan> all = truth(QStringLiteral("interview-fr-ru.tsv"));
     const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")));
     for (const double seconds : {60.0, 90.0}) {

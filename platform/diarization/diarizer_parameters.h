@@ -89,7 +89,7 @@ struct DiarizerParameters {
         // frame of its own beyond the recording's spread within a voice. That
         // spread is the ratio between the alternate blocks of this many
         // seconds of each cluster, about what any split of one voice gains.
-        double spreadFrameRatio = 2.8;
+        double spreadFrameRatio = 2.25;
         double spreadBlockSeconds = 3;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
