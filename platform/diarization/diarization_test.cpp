@@ -155,17 +155,40 @@ TEST_F(SpeakerDetection, CountsAQuietInterviewerWithShortQuestionsAsAVoice)
     }
 }
 
-TEST_F(SpeakerDetection, CountsTheInterviewerOfAMinuteOfRealVoices)
+// The first `seconds` of the committed minute and a half of real voices
+// (credit in interview-fr-ru.txt), with its true lines cut to match.
+struct RealInterview {
+    DecodedAudio audio;
+    QList<TruthSpan> lines;
+};
+
+RealInterview realInterview(double seconds)
 {
-    // Studio recordings of two people (credit in interview-fr-ru.txt): two
-    // questions of 4 s in all, in French, and the answers in Russian, a
-    // minute in all. A minute is too short for the criterion to set so
-    // little speech apart, but the questions stand out beyond how far the
-    // answers vary among themselves.
-    const QList<TruthSpan> lines = truth(QStringLiteral("interview-fr-ru.tsv"));
-    LocalDiarizer diarizer({});
-    diarizer.prepareModels(models, std::nullopt, false);
-    expectInterview(diarizer.diarize(AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")))), lines);
+    RealInterview out{AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac"))), {}};
+    out.audio.samples.resize(std::min(out.audio.samples.size(), size_t(seconds * DecodedAudio::sampleRate)));
+    for (const TruthSpan &line : truth(QStringLiteral("interview-fr-ru.tsv"))) {
+        if (line.start < seconds)
+            out.lines.append({line.start, std::min(line.end, seconds), line.label});
+    }
+    return out;
+}
+
+TEST_F(SpeakerDetection, CountsTheInterviewerOfShortQuestionsAmongRealVoices)
+{
+    // Studio recordings of two people (credit in interview-fr-ru.txt): short
+    // questions in French, 4 s in the first minute and 5 s in the 90 s, and
+    // the answers in Russian. A minute is too short for the criterion to set
+    // so little speech apart, but the questions stand out beyond how far the
+    // answers vary among themselves. In the longer cut the questions' cluster
+    // must keep to the questions: refined fully before the count, it takes in
+    // the pauses and answers around them and is merged away.
+    for (const double seconds : {60.0, 90.0}) {
+        SCOPED_TRACE(seconds);
+        const RealInterview cut = realInterview(seconds);
+        LocalDiarizer diarizer({});
+        diarizer.prepareModels(models, std::nullopt, false);
+        expectInterview(diarizer.diarize(cut.audio), cut.lines);
+    }
 }
 
 TEST_F(SpeakerDetection, TellsTwoCloseRealVoicesApartWhenToldTheirNumber)
@@ -174,13 +197,13 @@ TEST_F(SpeakerDetection, TellsTwoCloseRealVoicesApartWhenToldTheirNumber)
     // seconds in all, a Russian one answers for the rest of the minute.
     // Compared on frames not whitened by the clusters' own spread, the first
     // question went with the answers and three answers made the second voice.
-    const QList<TruthSpan> lines = truth(QStringLiteral("interview-fr-ru.tsv"));
-    const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-fr-ru.flac")));
+    const RealInterview cut = realInterview(60);
+    const QList<TruthSpan> &lines = cut.lines;
     DiarizerConfig config;
     config.clustering.numSpeakers = 2;
     LocalDiarizer diarizer(config);
     diarizer.prepareModels(models, std::nullopt, false);
-    const QStringList found = labelsAt(diarizer.diarize(audio), lines);
+    const QStringList found = labelsAt(diarizer.diarize(cut.audio), lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(found[i], lines[i].label == QLatin1String("A") ? QStringLiteral("S1") : QStringLiteral("S2"));
@@ -259,8 +282,8 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":6}", "another engine revision"},
-        {"a section missing", "{\"revision\":7}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":7}", "another engine revision"},
+        {"a section missing", "{\"revision\":8}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
         {"a spread setting out of range", shipped().replace("\"spreadBlockSeconds\": 3", "\"spreadBlockSeconds\": 0"),

@@ -121,6 +121,7 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.resegmentation.iterations = reseg.integer("iterations", 0, 100);
     p.resegmentation.smoothingFrames = reseg.integer("smoothingFrames", 0, 1000);
     p.resegmentation.passes = reseg.integer("passes", 0, 10);
+    p.resegmentation.countingPasses = reseg.integer("countingPasses", 0, 10);
     p.resegmentation.maxTrainingFrames = reseg.integer("maxTrainingFrames", 100, 10000000);
 
     const Section spans(path, root, "spans");

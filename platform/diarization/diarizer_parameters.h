@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 7;
+    static constexpr int revision = 8;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -89,7 +89,7 @@ struct DiarizerParameters {
         // frame of its own beyond the recording's spread within a voice. That
         // spread is the ratio between the alternate blocks of this many
         // seconds of each cluster, about what any split of one voice gains.
-        double spreadFrameRatio = 2.8;
+        double spreadFrameRatio = 2.25;
         double spreadBlockSeconds = 3;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
@@ -118,6 +118,8 @@ struct DiarizerParameters {
         int iterations = 6;
         int smoothingFrames = 25; // on each side
         int passes = 2;
+        // Before the voices are counted, by voiced frames only.
+        int countingPasses = 1;
         int maxTrainingFrames = 20000;
         bool operator==(const Resegmentation &) const = default;
     } resegmentation;

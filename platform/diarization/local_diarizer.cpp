@@ -300,10 +300,23 @@ std::vector<std::vector<int>> membersOf(const std::vector<int> &labels)
     return members;
 }
 
+// Which frames of a neighbourhood say whose voice it is.
+enum class Deciding {
+    EveryFrame,
+    // Pauses and soft word ends sound alike in every voice, and the mixture
+    // of a voice heard only in short turns, trained on few frames, explains
+    // them best; counted, they would hand its short turns' surroundings to
+    // it. Frames without a voiced one in reach keep their voice.
+    VoicedFrames,
+};
+
 // Places every speech frame with the voice whose mixture explains its
 // neighbourhood best, the mixtures trained on the current labels.
-void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParameters::Resegmentation &p)
+void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParameters::Resegmentation &p,
+               Deciding deciding = Deciding::EveryFrame)
 {
+    const bool voicedOnly = deciding == Deciding::VoicedFrames;
+    auto decides = [&](int i) { return !voicedOnly || s.voiced[size_t(i)]; };
     for (int pass = 0; pass < p.passes; ++pass) {
         const std::vector<std::vector<int>> members = membersOf(labels);
         const int clusters = int(members.size());
@@ -328,22 +341,31 @@ void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParamete
         }
         // Average over ±smoothingFrames within each speech region.
         const int w = p.smoothingFrames;
+        // Over the deciding frames only: `deciders` counts them.
         std::vector<double> prefix(s.count() + 1);
+        std::vector<int> deciders(s.count() + 1, 0);
+        for (int i = 0; i < s.count(); ++i)
+            deciders[i + 1] = deciders[i] + (decides(i) ? 1 : 0);
         std::vector<std::vector<double>> smooth(live.size(), std::vector<double>(s.count()));
+        std::vector<bool> undecided(s.count(), false);
         for (size_t k = 0; k < live.size(); ++k) {
             prefix[0] = 0;
             for (int i = 0; i < s.count(); ++i)
-                prefix[i + 1] = prefix[i] + scores[k][i];
+                prefix[i + 1] = prefix[i] + (decides(i) ? scores[k][i] : 0.0);
             for (size_t r = 0; r < s.regions.size(); ++r) {
                 const int from = s.regionStart[r];
                 const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
                 for (int i = from; i < to; ++i) {
                     const int a = std::max(from, i - w), b = std::min(to, i + w + 1);
-                    smooth[k][i] = (prefix[b] - prefix[a]) / (b - a);
+                    const int n = deciders[b] - deciders[a];
+                    undecided[i] = n == 0;
+                    smooth[k][i] = n > 0 ? (prefix[b] - prefix[a]) / n : 0.0;
                 }
             }
         }
         for (int i = 0; i < s.count(); ++i) {
+            if (undecided[i])
+                continue;
             size_t best = 0;
             for (size_t k = 1; k < live.size(); ++k) {
                 if (smooth[k][i] > smooth[best][i])
@@ -723,14 +745,24 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
         const int start = std::min(n, given ? std::max(1, *given) + p.clustering.givenExtraClusters
                                             : p.clustering.initialClusters);
         labels = frameLabels(speech, windows, AverageLinkage::cut(merges, n, -1, start, start));
-        resegment(speech, labels, p.resegmentation);
+        // Counting, the clusters of the cut are refined more lightly and by
+        // voiced frames only: refined fully, a small cluster of short turns
+        // takes in the pauses and stretches of the other voice around them
+        // and no longer stands apart.
+        if (given) {
+            resegment(speech, labels, p.resegmentation);
+        } else {
+            DiarizerParameters::Resegmentation counting = p.resegmentation;
+            counting.passes = p.resegmentation.countingPasses;
+            resegment(speech, labels, counting, Deciding::VoicedFrames);
+        }
         const std::optional<int> voices = given ? std::optional<int>(std::max(1, *given)) : std::nullopt;
         if (p.clustering.whitening > 0)
             mergeAlikeVoices(whitenedSpeech(speech, labels, p.clustering.whitening), labels, p, voices);
         else
             mergeAlikeVoices(speech, labels, p, voices);
         report(0.6);
-        resegment(speech, labels, p.resegmentation);
+        resegment(speech, labels, p.resegmentation, given ? Deciding::EveryFrame : Deciding::VoicedFrames);
     }
     report(0.9);
 

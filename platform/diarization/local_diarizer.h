@@ -15,9 +15,10 @@ struct DecodedAudio;
 // the means of a mixture trained on the whole recording), average-linkage
 // clustering of the windows, then each voice modelled by a Gaussian mixture
 // to place the boundaries frame by frame. The windows are cut into more
-// clusters than there are voices and the re-segmented clusters merge, the
-// most alike pair first: given the number of voices, down to that number;
-// otherwise while two of them are too alike to be two voices. Deterministic:
+// clusters than there are voices and the clusters merge, the most alike
+// pair first: given the number of voices, re-segmented and then down to that
+// number; otherwise lightly re-segmented, while two of them are too alike to
+// be two voices. Deterministic:
 // the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
 public:
