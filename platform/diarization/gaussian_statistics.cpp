@@ -30,6 +30,17 @@ void GaussianStatistics::add(const GaussianStatistics &other)
         m_outer[i] += other.m_outer[i];
 }
 
+void GaussianStatistics::addScatterTo(std::vector<double> &lower) const
+{
+    if (m_count <= 0)
+        return;
+    const size_t d = size_t(m_dims);
+    for (size_t i = 0; i < d; ++i) {
+        for (size_t j = 0; j <= i; ++j)
+            lower[i * d + j] += m_outer[i * d + j] - m_sum[i] * m_sum[j] / m_count;
+    }
+}
+
 double GaussianStatistics::halfCountLogDeterminant() const
 {
     if (m_count < 1 || m_dims == 0)

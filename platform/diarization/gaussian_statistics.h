@@ -24,6 +24,11 @@ public:
     // frames cannot make it singular.
     double halfCountLogDeterminant() const;
 
+    // Adds the frames' scatter about their own mean, the sum of
+    // (x - mean)(x - mean)ᵀ, to the lower triangle of a dims x dims
+    // row-major matrix.
+    void addScatterTo(std::vector<double> &lower) const;
+
     // The generalised likelihood ratio of two sets: how much better each
     // set's own Gaussian explains it than one Gaussian for both, in nats.
     static double likelihoodRatio(const GaussianStatistics &a, const GaussianStatistics &b);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace velmora {
 
@@ -181,81 +180,6 @@ std::vector<float> voiceVectors(const Speech &s, const std::vector<Window> &wind
     return vectors;
 }
 
-// The scatter of the voiced frames about the mean of their cluster, over
-// their count: the lower triangle of a dims x dims matrix.
-std::vector<double> scatterWithinClusters(const Speech &s, const std::vector<int> &labels)
-{
-    const size_t w = size_t(s.dims);
-    int clusters = 0;
-    for (int l : labels)
-        clusters = std::max(clusters, l + 1);
-    std::vector<double> sizes(size_t(clusters), 0), means(size_t(clusters) * w, 0);
-    for (int i = 0; i < s.count(); ++i) {
-        if (!s.voiced[size_t(i)])
-            continue;
-        const size_t c = size_t(labels[size_t(i)]);
-        sizes[c] += 1;
-        for (size_t d = 0; d < w; ++d)
-            means[c * w + d] += s.row(i)[d];
-    }
-    for (size_t c = 0; c < sizes.size(); ++c) {
-        for (size_t d = 0; d < w; ++d)
-            means[c * w + d] /= std::max(1.0, sizes[c]);
-    }
-    std::vector<double> scatter(w * w, 0), centred(w);
-    for (int i = 0; i < s.count(); ++i) {
-        if (!s.voiced[size_t(i)])
-            continue;
-        const size_t c = size_t(labels[size_t(i)]);
-        for (size_t d = 0; d < w; ++d)
-            centred[d] = s.row(i)[d] - means[c * w + d];
-        for (size_t a = 0; a < w; ++a) {
-            for (size_t b = 0; b <= a; ++b)
-                scatter[a * w + b] += centred[a] * centred[b];
-        }
-    }
-    const double count = std::accumulate(sizes.begin(), sizes.end(), 0.0);
-    for (double &x : scatter)
-        x /= std::max(1.0, count);
-    return scatter;
-}
-
-// The speech with its features whitened by their spread within the clusters
-// of `labels`, `weight` of that spread mixed with an even spread of the same
-// total (see `Clustering::whitening`): x becomes L⁻¹x where L Lᵀ is the mix.
-// The mixtures that tell clusters apart have diagonal covariances, and within
-// one voice the cepstra move together; whitened, what is left between two
-// clusters is more their difference than one voice's own wandering.
-Speech whitenedSpeech(const Speech &s, const std::vector<int> &labels, double weight)
-{
-    const size_t w = size_t(s.dims);
-    std::vector<double> l = scatterWithinClusters(s, labels);
-    double trace = 0;
-    for (size_t a = 0; a < w; ++a)
-        trace += l[a * w + a];
-    const double even = trace / double(w);
-    if (!(even > 0))
-        return s;
-    for (size_t a = 0; a < w; ++a) {
-        for (size_t b = 0; b <= a; ++b)
-            l[a * w + b] *= weight;
-        l[a * w + a] += (1 - weight) * even;
-    }
-    GaussianStatistics::factorInPlace(l, w, 1e-9 * even);
-    Speech out = s;
-    for (int f = 0; f < s.count(); ++f) {
-        const float *x = s.row(f);
-        float *y = &out.features[size_t(f) * w];
-        for (size_t i = 0; i < w; ++i) {
-            double sum = x[i];
-            for (size_t k = 0; k < i; ++k)
-                sum -= l[i * w + k] * double(y[k]);
-            y[i] = float(sum / l[i * w + i]);
-        }
-    }
-    return out;
-}
-
 std::vector<float> cosineDistances(const std::vector<float> &vectors, int n, int width)
 {
     std::vector<float> d(size_t(n) * n, 0);
@@ -417,6 +341,58 @@ GaussianStatistics voicedStatistics(const Speech &s, const std::vector<int> &mem
             g.add(s.row(i));
     }
     return g;
+}
+
+// The scatter of the voiced frames about the mean of their cluster, over
+// their count: the lower triangle of a dims x dims matrix.
+std::vector<double> scatterWithinClusters(const Speech &s, const std::vector<int> &labels)
+{
+    std::vector<double> scatter(size_t(s.dims) * size_t(s.dims), 0);
+    double count = 0;
+    for (const std::vector<int> &members : membersOf(labels)) {
+        const GaussianStatistics cluster = voicedStatistics(s, members);
+        cluster.addScatterTo(scatter);
+        count += cluster.count();
+    }
+    for (double &x : scatter)
+        x /= std::max(1.0, count);
+    return scatter;
+}
+
+// The speech with its features whitened by their spread within the clusters
+// of `labels`, `weight` of that spread mixed with an even spread of the same
+// total (see `Clustering::whitening`): x becomes L⁻¹x where L Lᵀ is the mix.
+// The mixtures that tell clusters apart have diagonal covariances, and within
+// one voice the cepstra move together; whitened, what is left between two
+// clusters is more their difference than one voice's own wandering.
+Speech whitenedSpeech(const Speech &s, const std::vector<int> &labels, double weight)
+{
+    const size_t w = size_t(s.dims);
+    std::vector<double> l = scatterWithinClusters(s, labels);
+    double trace = 0;
+    for (size_t a = 0; a < w; ++a)
+        trace += l[a * w + a];
+    const double even = trace / double(w);
+    if (!(even > 0))
+        return s;
+    for (size_t a = 0; a < w; ++a) {
+        for (size_t b = 0; b <= a; ++b)
+            l[a * w + b] *= weight;
+        l[a * w + a] += (1 - weight) * even;
+    }
+    GaussianStatistics::factorInPlace(l, w, 1e-9 * even);
+    Speech out = s;
+    for (int f = 0; f < s.count(); ++f) {
+        const float *x = s.row(f);
+        float *y = &out.features[size_t(f) * w];
+        for (size_t i = 0; i < w; ++i) {
+            double sum = x[i];
+            for (size_t k = 0; k < i; ++k)
+                sum -= l[i * w + k] * double(y[k]);
+            y[i] = float(sum / l[i * w + i]);
+        }
+    }
+    return out;
 }
 
 // Decides how many voices there are: the clusters merge, the most alike pair

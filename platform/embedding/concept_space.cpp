@@ -1,6 +1,7 @@
 #include "platform/embedding/concept_space.h"
 
 #include "platform/embedding/content_words.h"
+#include "platform/embedding/random_index.h"
 
 #include <QFile>
 
@@ -394,12 +395,10 @@ void ConceptSpace::weigh()
     static_assert(contextDimension <= 0x8000);
     m_termSignatures.resize(terms * signatureLength);
     for (size_t t = 0; t < terms; ++t) {
-        quint64 bits = m_termHashes[t];
-        for (size_t i = 0; i < signatureLength; ++i) {
-            bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
-            m_termSignatures[t * signatureLength + i] =
-                quint16(((bits >> 32) % contextDimension) | ((bits >> 63) ? 0x8000u : 0u));
-        }
+        quint16 *into = &m_termSignatures[t * signatureLength];
+        RandomIndex::signature(m_termHashes[t], signatureLength, contextDimension, [&](size_t slot, bool negative) {
+            *into++ = quint16(slot | (negative ? 0x8000u : 0u));
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/embedding/content_words.h"
 #include "platform/embedding/in_slices.h"
 #include "platform/embedding/plain_text_dictionary.h"
+#include "platform/embedding/random_index.h"
 #include "platform/embedding/thesaurus.h"
 #include "platform/embedding/translation_dictionary.h"
 #include "platform/embedding/word_tables.h"
@@ -221,8 +222,7 @@ static std::vector<quint64> conceptsOf(const Thesaurus &thesaurus, const QString
 
 // The English words a word of another language stands for: the
 // translations of its first form the dictionary knows.
-template <typename Dictionary>
-static QStringList englishWordsOf(const Dictionary &dictionary, const QString &word, const QString &primary)
+static QStringList englishWordsOf(const TranslationTable &dictionary, const QString &word, const QString &primary)
 {
     for (const QString &form : headwords(word, primary)) {
         QStringList words = dictionary.translations(form);
@@ -263,16 +263,35 @@ struct WordSources {
     QString language;
     QString primary;
     const Thesaurus *thesaurus = nullptr;
-    // The larger dictionary where it is installed, otherwise the smaller:
-    // the larger knows more of the compounds and everyday words of talk, and
-    // its first senses measured better. At most one of the two is set.
-    const PlainTextDictionary *larger = nullptr;
-    const TranslationDictionary *dictionary = nullptr;
+    const TranslationTable *dictionary = nullptr;
     // Where what the words mean is known: English, or a language with a
     // dictionary into English, which then means through its translations
     // what English words mean.
     const ConceptSpace *space = nullptr;
 };
+
+// Whether the system may have a dictionary from a primary language into
+// English, without reading one.
+static bool mayTranslate(const QString &primary)
+{
+    return primary != u"en"
+        && (PlainTextDictionary::mayTranslate(primary) || TranslationDictionary::mayTranslate(primary));
+}
+
+// The dictionary into English for a primary language: the larger where it
+// is installed, otherwise the smaller, as the larger knows more of the
+// compounds and everyday words of talk and its first senses measured
+// better; null for English and where there is none.
+static const TranslationTable *dictionaryInto(const QString &primary)
+{
+    if (primary == u"en")
+        return nullptr;
+    if (const PlainTextDictionary *larger = PlainTextDictionary::forLanguage(primary))
+        return &larger->table();
+    if (const TranslationDictionary *smaller = TranslationDictionary::forLanguage(primary))
+        return &smaller->table();
+    return nullptr;
+}
 
 static WordSources sourcesOf(const QString &language)
 {
@@ -282,17 +301,12 @@ static WordSources sourcesOf(const QString &language)
     // The lexical database and a dictionary each take a good part of a
     // second to read the first time, so the two are read side by side.
     std::future<const ConceptSpace *> space;
-    if (out.primary != u"en"
-        && (PlainTextDictionary::mayTranslate(out.primary) || TranslationDictionary::mayTranslate(out.primary)))
+    if (mayTranslate(out.primary))
         space = std::async(std::launch::async, &ConceptSpace::english);
     out.thesaurus = Thesaurus::forLanguage(out.primary);
-    if (out.primary != u"en") {
-        out.larger = PlainTextDictionary::forLanguage(out.primary);
-        if (!out.larger)
-            out.dictionary = TranslationDictionary::forLanguage(out.primary);
-    }
+    out.dictionary = dictionaryInto(out.primary);
     const ConceptSpace *read = space.valid() ? space.get() : nullptr;
-    out.space = out.primary == u"en" ? ConceptSpace::english() : out.larger || out.dictionary ? read : nullptr;
+    out.space = out.primary == u"en" ? ConceptSpace::english() : out.dictionary ? read : nullptr;
     return out;
 }
 
@@ -324,10 +338,9 @@ static WordFeatures wordFeatures(const WordSources &from, const QString &word, c
     }
     if (from.thesaurus)
         out.concepts = conceptsOf(*from.thesaurus, word, lemma, from.language);
-    const QStringList translations = from.larger ? englishWordsOf(*from.larger, word, from.primary)
-                                     : from.dictionary ? englishWordsOf(*from.dictionary, word, from.primary)
-                                                       : QStringList();
-    if (from.larger || from.dictionary)
+    const QStringList translations =
+        from.dictionary ? englishWordsOf(*from.dictionary, word, from.primary) : QStringList();
+    if (from.dictionary)
         out.meanings = englishFeatures(translations);
     if (from.space)
         out.meaning = meaningOf(*from.space, word, from.primary == u"en", translations, senses);
@@ -480,7 +493,7 @@ static void addWeighted(double *to, const Counts &counts, const Rarities &rarity
 // over the texts of the call, so stems the study uses together get alike
 // contexts even when no one text holds both.
 static constexpr size_t contextDimension = 256;
-static constexpr int signatureLength = 8;
+static constexpr size_t signatureLength = 8;
 
 static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &all, const Rarities &rarity)
 {
@@ -491,11 +504,9 @@ static QHash<quint64, std::vector<float>> contextVectors(const QList<Features> &
         sum.clear();
         for (const auto &[feature, count] : f.stems) {
             const float weight = float(rarity.value(feature));
-            quint64 bits = feature;
-            for (int i = 0; i < signatureLength; ++i) {
-                bits = bits * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
-                sum.emplace_back(qsizetype((bits >> 32) % contextDimension), (bits >> 63) ? -weight : weight);
-            }
+            RandomIndex::signature(feature, signatureLength, contextDimension, [&](size_t slot, bool negative) {
+                sum.emplace_back(qsizetype(slot), negative ? -weight : weight);
+            });
         }
         for (const auto &[feature, count] : f.stems) {
             std::vector<float> &context = out[feature];

@@ -32,6 +32,7 @@ public:
     // The English words of a lower-case word's translations, lower case,
     // each once, in the order they are given; empty for an unknown word.
     QStringList translations(const QString &lowerCaseWord) const;
+    const TranslationTable &table() const { return m_table; }
 
     // A sense's first alternatives in English: later ones are rarer words
     // or explanations.

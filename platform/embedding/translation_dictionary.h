@@ -31,6 +31,7 @@ public:
     // The English words of a lower-case word's translations, lower case,
     // each once, in the order of its senses; empty for an unknown word.
     QStringList translations(const QString &lowerCaseWord) const;
+    const TranslationTable &table() const { return m_table; }
 
     // A spelling's first sense is its commonest; later ones pull texts
     // towards meanings they lack.
