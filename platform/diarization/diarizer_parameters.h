@@ -96,7 +96,7 @@ struct DiarizerParameters {
         // this share of its speech in stretches between pauses of which it
         // holds the greater part) that the tests above tell apart from the
         // rest becomes a second voice: an interviewer heard only in a few
-        // short questions.
+        // short questions. Fewer than two clusters turn this off.
         int splitClusters = 12;
         double wholeStretchShare = 0.5;
         int maxSpeakers = 8;
