@@ -18,7 +18,7 @@ public:
     static inline const QString folderName = QStringLiteral("speaker-diarization");
     // The hidden file a complete model folder holds. It names the engine's
     // revision, so a copy made by an older engine counts as incomplete.
-    static inline const QString revisionMarker = QStringLiteral(".revision-8");
+    static inline const QString revisionMarker = QStringLiteral(".revision-9");
 
     SpeakerDetector(const DiarizationEngine &engine, const QString &models) : m_engine(engine), m_models(models) {}
 

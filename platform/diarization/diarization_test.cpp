@@ -191,6 +191,20 @@ TEST_F(SpeakerDetection, CountsTheInterviewerOfShortQuestionsAmongRealVoices)
     }
 }
 
+TEST_F(SpeakerDetection, CountsAnInterviewerWhoseQuestionsHideAmongTheAnswersAtFirst)
+{
+    // Studio recordings of two people (credit in interview-it-en.txt): a man
+    // asks four short questions in Italian, 7.5 s in all, and a woman answers
+    // in English. Every cluster of the first cut that holds the questions
+    // also holds answers, and so joins the answers' voice; cut finer, the
+    // questions form a cluster of their own, heard in whole stretches of
+    // speech, that stands out from the answers.
+    const DecodedAudio audio = AudioDecoder::decode(fixture(QStringLiteral("interview-it-en.flac")));
+    LocalDiarizer diarizer({});
+    diarizer.prepareModels(models, std::nullopt, false);
+    expectInterview(diarizer.diarize(audio), truth(QStringLiteral("interview-it-en.tsv")));
+}
+
 TEST_F(SpeakerDetection, TellsTwoCloseRealVoicesApartWhenToldTheirNumber)
 {
     // Two women a few semitones apart: a French voice asks twice, about four
@@ -282,12 +296,14 @@ TEST_F(SpeakerDetection, FailsClearly)
     } folders[] = {
         {"no parameters", {}, "diarizer.json"},
         {"not JSON", "{", "not a JSON object"},
-        {"the earlier revision", "{\"revision\":7}", "another engine revision"},
-        {"a section missing", "{\"revision\":8}", "\"features\" is missing"},
+        {"the earlier revision", "{\"revision\":8}", "another engine revision"},
+        {"a section missing", "{\"revision\":9}", "\"features\" is missing"},
         {"a setting missing", shipped().replace("\"givenExtraClusters\": 2, ", ""),
          "\"clustering.givenExtraClusters\" must be a number"},
         {"a spread setting out of range", shipped().replace("\"spreadBlockSeconds\": 3", "\"spreadBlockSeconds\": 0"),
          "\"clustering.spreadBlockSeconds\" must be a number from 0.1 to 600"},
+        {"a share over one", shipped().replace("\"wholeStretchShare\": 0.5", "\"wholeStretchShare\": 1.5"),
+         "\"clustering.wholeStretchShare\" must be a number from 0 to 1"},
     };
     for (const auto &c : folders) {
         SCOPED_TRACE(c.name);

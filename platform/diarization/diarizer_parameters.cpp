@@ -109,6 +109,8 @@ DiarizerParameters DiarizerParameters::read(const QString &folder)
     p.clustering.pairPenalty = clustering.number("pairPenalty", 0, 1000);
     p.clustering.spreadFrameRatio = clustering.number("spreadFrameRatio", 0, 1000);
     p.clustering.spreadBlockSeconds = clustering.number("spreadBlockSeconds", 0.1, 600);
+    p.clustering.splitClusters = clustering.integer("splitClusters", 0, 1000);
+    p.clustering.wholeStretchShare = clustering.number("wholeStretchShare", 0, 1);
     p.clustering.minSpeakerSeconds = clustering.number("minSpeakerSeconds", 0, 3600);
     p.clustering.minSpeakerShare = clustering.number("minSpeakerShare", 0, 0.5);
     p.clustering.minTurnSeconds = clustering.number("minTurnSeconds", 0, 60);

@@ -9,7 +9,7 @@ namespace velmora {
 struct DiarizerParameters {
     // The engine revision these parameters are for; a folder of another
     // revision is refused.
-    static constexpr int revision = 8;
+    static constexpr int revision = 9;
     static constexpr const char *fileName = "diarizer.json";
 
     struct Features {
@@ -91,6 +91,14 @@ struct DiarizerParameters {
         // seconds of each cluster, about what any split of one voice gains.
         double spreadFrameRatio = 2.25;
         double spreadBlockSeconds = 3;
+        // Counted as one voice, the windows are cut again into this many
+        // clusters, and one heard in whole stretches of speech (at least
+        // this share of its speech in stretches between pauses of which it
+        // holds the greater part) that the tests above tell apart from the
+        // rest becomes a second voice: an interviewer heard only in a few
+        // short questions. Fewer than two clusters turn this off.
+        int splitClusters = 12;
+        double wholeStretchShare = 0.5;
         int maxSpeakers = 8;
         // A voice has at least this much speech and this share of all of it;
         // a smaller one joins the voice nearest to it.

@@ -395,6 +395,49 @@ Speech whitenedSpeech(const Speech &s, const std::vector<int> &labels, double we
     return out;
 }
 
+// How far one voice's frames differ from themselves: the likelihood ratio
+// between the alternate blocks of a cluster's voiced frames, in nats. It is
+// about what a split of one voice gains whatever its size, and it is larger
+// in recordings of people than of synthetic voices.
+double spreadWithin(const Speech &s, const std::vector<int> &members, const DiarizerParameters &p)
+{
+    const int block = framesOf(p.clustering.spreadBlockSeconds);
+    GaussianStatistics halves[2] = {GaussianStatistics(s.dims), GaussianStatistics(s.dims)};
+    for (int i : members) {
+        if (s.voiced[size_t(i)])
+            halves[(s.frames[size_t(i)] / block) % 2].add(s.row(i));
+    }
+    return GaussianStatistics::likelihoodRatio(halves[0], halves[1]);
+}
+
+// How far the smaller of two clusters stands out from the larger beyond the
+// spread within a voice, in nats per voiced frame of the smaller one.
+double standingOut(const GaussianStatistics &x, const GaussianStatistics &y, double spreadX, double spreadY)
+{
+    const double smaller = std::max(1.0, std::min(x.count(), y.count()));
+    return (GaussianStatistics::likelihoodRatio(x, y) - 0.5 * (spreadX + spreadY)) / smaller;
+}
+
+// Two ways for two alike clusters to be two voices while counting. Both
+// heard at length, the ratio per frame high and the criterion clear; or the
+// smaller one, with a voice's minimum of speech, standing out from the
+// larger by more than the recording's own spread within a voice explains.
+// The second holds per recording whatever its length, so a short interview
+// is counted as a long one is.
+bool toldApart(const GaussianStatistics &x, const GaussianStatistics &y, double spreadX, double spreadY,
+               const DiarizerParameters &p)
+{
+    const double n = x.count() + y.count();
+    if (n >= 2) {
+        const double ratio = GaussianStatistics::likelihoodRatio(x, y);
+        const double criterion = ratio / (0.5 * GaussianStatistics::parameters(x.dims()) * std::log(n));
+        if (ratio / n >= p.clustering.pairFrameRatio && criterion >= p.clustering.pairPenalty)
+            return true;
+    }
+    return std::min(x.count(), y.count()) >= framesOf(p.clustering.minSpeakerSeconds)
+           && standingOut(x, y, spreadX, spreadY) >= p.clustering.spreadFrameRatio;
+}
+
 // Decides how many voices there are: the clusters merge, the most alike pair
 // first, until every remaining pair is told apart. Two tests tell clusters
 // apart. The first is the separation of their mixtures: the mean
@@ -489,41 +532,17 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
                          std::min(told / p.clustering.smallPenalty, perSmallerFrame / p.clustering.smallFrameRatio)});
     };
 
-    // How far one voice's frames differ from themselves: the likelihood
-    // ratio between the alternate blocks of a cluster, in nats. It is about
-    // what a split of one voice gains whatever its size, and it is larger in
-    // recordings of people than of synthetic voices.
     std::vector<double> spreads(size_t(clusters), -1);
-    const int block = framesOf(p.clustering.spreadBlockSeconds);
     auto spread = [&](int c) {
         double &known = spreads[size_t(c)];
-        if (known < 0) {
-            GaussianStatistics halves[2] = {GaussianStatistics(s.dims), GaussianStatistics(s.dims)};
-            for (int i : members[size_t(c)]) {
-                if (s.voiced[i])
-                    halves[(s.frames[i] / block) % 2].add(s.row(i));
-            }
-            known = GaussianStatistics::likelihoodRatio(halves[0], halves[1]);
-        }
+        if (known < 0)
+            known = spreadWithin(s, members[size_t(c)], p);
         return known;
     };
-    // Two more ways for the most alike pair to be two voices while counting.
-    // Both heard at length, the ratio per frame high and the criterion
-    // clear; or the smaller one, with a voice's minimum of speech, standing
-    // out from the larger by more than the recording's own spread within a
-    // voice explains, per frame of the smaller one. The second holds per
-    // recording whatever its length, so a short interview is counted as a
-    // long one is.
-    const double voiceFrames = framesOf(p.clustering.minSpeakerSeconds);
+    // The most alike pair can still be two voices by tests that order no
+    // merge.
     auto apart = [&](int a, int b) {
-        const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
-        const double ratio = GaussianStatistics::likelihoodRatio(x, y);
-        const double smaller = std::min(x.count(), y.count());
-        if (ratio / std::max(1.0, x.count() + y.count()) >= p.clustering.pairFrameRatio
-            && criterion(a, b) >= p.clustering.pairPenalty)
-            return true;
-        return smaller >= voiceFrames
-               && (ratio - 0.5 * (spread(a) + spread(b))) / smaller >= p.clustering.spreadFrameRatio;
+        return toldApart(gaussians[size_t(a)], gaussians[size_t(b)], spread(a), spread(b), p);
     };
 
     // A voice is heard in stretches: frames of a cluster in runs shorter
@@ -621,6 +640,68 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         for (int i : members[live[k]])
             labels[i] = int(k);
     }
+}
+
+// The share of a part's speech (frames labelled `part`) that lies in
+// stretches between pauses of which it holds the greater part.
+double shareInWholeStretches(const Speech &s, const std::vector<int> &labels, int part)
+{
+    int whole = 0, all = 0;
+    for (size_t r = 0; r < s.regions.size(); ++r) {
+        const int from = s.regionStart[r];
+        const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+        const int held = int(std::count(labels.begin() + from, labels.begin() + to, part));
+        all += held;
+        if (2 * held > to - from)
+            whole += held;
+    }
+    return all > 0 ? double(whole) / all : 0;
+}
+
+// A second look at a recording counted as one voice. A voice heard only in a
+// few short turns can share every cluster of the first cut with the other,
+// whose pieces then join one by one. Cut finer, its turns can form a cluster
+// of their own: each cluster of that cut that is heard in whole stretches
+// of speech is refined against the rest, and the one standing out most is
+// kept as a second voice when it is still heard in whole stretches and the
+// tests that keep two voices apart hold. Within one voice the parts that
+// stand out are pieces of its sentences, not whole ones.
+void splitLoneVoice(const Speech &s, const std::vector<Window> &windows, const std::vector<AverageLinkage::Merge> &merges,
+                    std::vector<int> &labels, const DiarizerParameters &p)
+{
+    const int n = int(windows.size());
+    const int clusters = std::min(n, p.clustering.splitClusters);
+    if (clusters < 2)
+        return;
+    const std::vector<int> cut = frameLabels(s, windows, AverageLinkage::cut(merges, n, -1, clusters, clusters));
+    DiarizerParameters::Resegmentation refining = p.resegmentation;
+    refining.passes = p.resegmentation.countingPasses;
+    std::vector<int> best;
+    double bestStanding = -std::numeric_limits<double>::infinity();
+    for (int c = 0; c < clusters; ++c) {
+        std::vector<int> two(size_t(s.count()), 0);
+        for (size_t i = 0; i < two.size(); ++i)
+            two[i] = cut[i] == c ? 1 : 0;
+        // Tested before refining too, which spares refining the many that
+        // are pieces of sentences.
+        if (shareInWholeStretches(s, two, 1) < p.clustering.wholeStretchShare)
+            continue;
+        resegment(s, two, refining, Deciding::VoicedFrames);
+        if (shareInWholeStretches(s, two, 1) < p.clustering.wholeStretchShare)
+            continue;
+        const std::vector<std::vector<int>> parts = membersOf(two);
+        if (parts.size() < 2 || parts[0].empty())
+            continue;
+        const GaussianStatistics rest = voicedStatistics(s, parts[0]), split = voicedStatistics(s, parts[1]);
+        const double restSpread = spreadWithin(s, parts[0], p), splitSpread = spreadWithin(s, parts[1], p);
+        const double standing = standingOut(rest, split, restSpread, splitSpread);
+        if (toldApart(rest, split, restSpread, splitSpread, p) && standing > bestStanding) {
+            bestStanding = standing;
+            best = two;
+        }
+    }
+    if (!best.empty())
+        labels = best;
 }
 
 struct Run {
@@ -733,10 +814,13 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
             resegment(speech, labels, counting, Deciding::VoicedFrames);
         }
         const std::optional<int> voices = given ? std::optional<int>(std::max(1, *given)) : std::nullopt;
+        std::optional<Speech> whitened;
         if (p.clustering.whitening > 0)
-            mergeAlikeVoices(whitenedSpeech(speech, labels, p.clustering.whitening), labels, p, voices);
-        else
-            mergeAlikeVoices(speech, labels, p, voices);
+            whitened = whitenedSpeech(speech, labels, p.clustering.whitening);
+        const Speech &compared = whitened ? *whitened : speech;
+        mergeAlikeVoices(compared, labels, p, voices);
+        if (!given && std::all_of(labels.begin(), labels.end(), [](int l) { return l == 0; }))
+            splitLoneVoice(compared, windows, merges, labels, p);
         report(0.6);
         resegment(speech, labels, p.resegmentation, given ? Deciding::EveryFrame : Deciding::VoicedFrames);
     }

@@ -18,7 +18,8 @@ struct DecodedAudio;
 // clusters than there are voices and the clusters merge, the most alike
 // pair first: given the number of voices, re-segmented and then down to that
 // number; otherwise lightly re-segmented, while two of them are too alike to
-// be two voices. Deterministic:
+// be two voices; a recording counted as one voice gets a second look at a
+// finer cut, for a voice heard only in a few whole turns. Deterministic:
 // the same recording gives the same spans.
 class LocalDiarizer : public Diarizer {
 public:
