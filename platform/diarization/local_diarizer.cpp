@@ -438,6 +438,13 @@ bool toldApart(const GaussianStatistics &x, const GaussianStatistics &y, double 
            && standingOut(x, y, spreadX, spreadY) >= p.clustering.spreadFrameRatio;
 }
 
+// The least speech a voice stands on: its minimum in seconds and its
+// minimum share of the recording's speech.
+int minVoiceFrames(const Speech &s, const DiarizerParameters &p)
+{
+    return std::max(framesOf(p.clustering.minSpeakerSeconds), int(std::ceil(p.clustering.minSpeakerShare * s.count())));
+}
+
 // Decides how many voices there are: the clusters merge, the most alike pair
 // first, until every remaining pair is told apart. Two tests tell clusters
 // apart. The first is the separation of their mixtures: the mean
@@ -470,8 +477,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
 {
     std::vector<std::vector<int>> members = membersOf(labels);
     const int clusters = int(members.size());
-    const int minFrames = std::max(framesOf(p.clustering.minSpeakerSeconds),
-                                   int(std::ceil(p.clustering.minSpeakerShare * s.count())));
+    const int minFrames = minVoiceFrames(s, p);
     std::vector<int> live;
     for (int c = 0; c < clusters; ++c) {
         if (!members[c].empty())
@@ -663,9 +669,10 @@ double shareInWholeStretches(const Speech &s, const std::vector<int> &labels, in
 // whose pieces then join one by one. Cut finer, its turns can form a cluster
 // of their own: each cluster of that cut that is heard in whole stretches
 // of speech is refined against the rest, and the one standing out most is
-// kept as a second voice when it is still heard in whole stretches and the
-// tests that keep two voices apart hold. Within one voice the parts that
-// stand out are pieces of its sentences, not whole ones.
+// kept as a second voice when it is still heard in whole stretches, has a
+// voice's minimum of speech and the tests that keep two voices apart hold.
+// Within one voice the parts that stand out are pieces of its sentences,
+// not whole ones.
 void splitLoneVoice(const Speech &s, const std::vector<Window> &windows, const std::vector<AverageLinkage::Merge> &merges,
                     std::vector<int> &labels, const DiarizerParameters &p)
 {
@@ -690,7 +697,7 @@ void splitLoneVoice(const Speech &s, const std::vector<Window> &windows, const s
         if (shareInWholeStretches(s, two, 1) < p.clustering.wholeStretchShare)
             continue;
         const std::vector<std::vector<int>> parts = membersOf(two);
-        if (parts.size() < 2 || parts[0].empty())
+        if (parts.size() < 2 || parts[0].empty() || int(parts[1].size()) < minVoiceFrames(s, p))
             continue;
         const GaussianStatistics rest = voicedStatistics(s, parts[0]), split = voicedStatistics(s, parts[1]);
         const double restSpread = spreadWithin(s, parts[0], p), splitSpread = spreadWithin(s, parts[1], p);

@@ -82,7 +82,12 @@ void Mfcc::fft(std::vector<std::complex<double>> &data) const
         const int half = size / 2, step = n / size;
         for (int start = 0; start < n; start += size) {
             for (int k = 0; k < half; ++k) {
-                const std::complex<double> t = m_twiddles[k * step] * data[start + k + half];
+                // Multiplied out by hand: std::complex's product also guards
+                // against infinities, which a windowed frame never holds,
+                // and that guard was a good part of the transform's cost.
+                const std::complex<double> w = m_twiddles[k * step], x = data[start + k + half];
+                const std::complex<double> t(w.real() * x.real() - w.imag() * x.imag(),
+                                             w.real() * x.imag() + w.imag() * x.real());
                 data[start + k + half] = data[start + k] - t;
                 data[start + k] += t;
             }
