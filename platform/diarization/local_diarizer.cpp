@@ -35,6 +35,8 @@ struct Speech {
 
     int count() const { return int(frames.size()); }
     const float *row(int i) const { return &features[size_t(i) * dims]; }
+    // Past the last speech frame of region r.
+    int regionEnd(size_t r) const { return r + 1 < regions.size() ? regionStart[r + 1] : count(); }
 };
 
 struct Window {
@@ -278,7 +280,7 @@ void resegment(const Speech &s, std::vector<int> &labels, const DiarizerParamete
                 prefix[i + 1] = prefix[i] + (decides(i) ? scores[k][i] : 0.0);
             for (size_t r = 0; r < s.regions.size(); ++r) {
                 const int from = s.regionStart[r];
-                const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+                const int to = s.regionEnd(r);
                 for (int i = from; i < to; ++i) {
                     const int a = std::max(from, i - w), b = std::min(to, i + w + 1);
                     const int n = deciders[b] - deciders[a];
@@ -395,6 +397,26 @@ Speech whitenedSpeech(const Speech &s, const std::vector<int> &labels, double we
     return out;
 }
 
+// Counting, clusters are refined more lightly than given the number of
+// voices: fewer passes, and only voiced frames decide.
+DiarizerParameters::Resegmentation countingRefinement(const DiarizerParameters &p)
+{
+    DiarizerParameters::Resegmentation counting = p.resegmentation;
+    counting.passes = p.resegmentation.countingPasses;
+    return counting;
+}
+
+// The Bayesian information criterion of two clusters: the likelihood ratio
+// of a full-covariance Gaussian for each against one for both, over the
+// criterion's penalty for the second Gaussian.
+double informationCriterion(const GaussianStatistics &x, const GaussianStatistics &y)
+{
+    const double n = x.count() + y.count();
+    if (n < 2)
+        return 0.0;
+    return GaussianStatistics::likelihoodRatio(x, y) / (0.5 * GaussianStatistics::parameters(x.dims()) * std::log(n));
+}
+
 // How far one voice's frames differ from themselves: the likelihood ratio
 // between the alternate blocks of a cluster's voiced frames, in nats. It is
 // about what a split of one voice gains whatever its size, and it is larger
@@ -428,12 +450,9 @@ bool toldApart(const GaussianStatistics &x, const GaussianStatistics &y, double 
                const DiarizerParameters &p)
 {
     const double n = x.count() + y.count();
-    if (n >= 2) {
-        const double ratio = GaussianStatistics::likelihoodRatio(x, y);
-        const double criterion = ratio / (0.5 * GaussianStatistics::parameters(x.dims()) * std::log(n));
-        if (ratio / n >= p.clustering.pairFrameRatio && criterion >= p.clustering.pairPenalty)
-            return true;
-    }
+    if (n >= 2 && GaussianStatistics::likelihoodRatio(x, y) / n >= p.clustering.pairFrameRatio
+        && informationCriterion(x, y) >= p.clustering.pairPenalty)
+        return true;
     return std::min(x.count(), y.count()) >= framesOf(p.clustering.minSpeakerSeconds)
            && standingOut(x, y, spreadX, spreadY) >= p.clustering.spreadFrameRatio;
 }
@@ -487,7 +506,6 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
     std::vector<GaussianStatistics> gaussians(size_t(clusters), GaussianStatistics(s.dims));
     for (int c : live)
         gaussians[size_t(c)] = voicedStatistics(s, members[size_t(c)]);
-    const double parameters = GaussianStatistics::parameters(s.dims);
     // mean[a][b]: the mean score of a's held-out frames under b's model.
     std::vector<std::vector<double>> mean(clusters, std::vector<double>(clusters, 0));
     auto refresh = [&](int a) {
@@ -513,13 +531,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         return int(std::count_if(members[c].begin(), members[c].end(), [&](int i) { return heldOut(s, i); }));
     };
     auto separation = [&](int a, int b) { return mean[a][a] - mean[a][b] + mean[b][b] - mean[b][a]; };
-    auto criterion = [&](int a, int b) {
-        const GaussianStatistics &x = gaussians[size_t(a)], &y = gaussians[size_t(b)];
-        const double n = x.count() + y.count();
-        if (n < 2)
-            return 0.0;
-        return GaussianStatistics::likelihoodRatio(x, y) / (0.5 * parameters * std::log(n));
-    };
+    auto criterion = [&](int a, int b) { return informationCriterion(gaussians[size_t(a)], gaussians[size_t(b)]); };
     // Told apart by both tests, or by the criterion alone with a stricter
     // penalty as long as the ratio per frame is high too: the criterion
     // grows with the length of the recording, the ratio per frame does not.
@@ -558,7 +570,7 @@ void mergeAlikeVoices(const Speech &s, std::vector<int> &labels, const DiarizerP
         std::vector<int> frames(clusters, 0);
         for (size_t r = 0; r < s.regions.size(); ++r) {
             const int from = s.regionStart[r];
-            const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+            const int to = s.regionEnd(r);
             for (int i = from; i < to;) {
                 int j = i;
                 while (j < to && labels[j] == labels[i])
@@ -655,7 +667,7 @@ double shareInWholeStretches(const Speech &s, const std::vector<int> &labels, in
     int whole = 0, all = 0;
     for (size_t r = 0; r < s.regions.size(); ++r) {
         const int from = s.regionStart[r];
-        const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+        const int to = s.regionEnd(r);
         const int held = int(std::count(labels.begin() + from, labels.begin() + to, part));
         all += held;
         if (2 * held > to - from)
@@ -681,8 +693,7 @@ void splitLoneVoice(const Speech &s, const std::vector<Window> &windows, const s
     if (clusters < 2)
         return;
     const std::vector<int> cut = frameLabels(s, windows, AverageLinkage::cut(merges, n, -1, clusters, clusters));
-    DiarizerParameters::Resegmentation refining = p.resegmentation;
-    refining.passes = p.resegmentation.countingPasses;
+    const DiarizerParameters::Resegmentation refining = countingRefinement(p);
     std::vector<int> best;
     double bestStanding = -std::numeric_limits<double>::infinity();
     for (int c = 0; c < clusters; ++c) {
@@ -724,7 +735,7 @@ std::vector<Run> spanRuns(const Speech &s, const std::vector<int> &labels, int m
     std::vector<Run> all;
     for (size_t r = 0; r < s.regions.size(); ++r) {
         const int from = s.regionStart[r];
-        const int to = r + 1 < s.regions.size() ? s.regionStart[r + 1] : s.count();
+        const int to = s.regionEnd(r);
         std::vector<Run> runs;
         for (int i = from; i < to; ++i) {
             if (runs.empty() || runs.back().label != labels[i])
@@ -816,9 +827,7 @@ QList<Diarizer::Segment> LocalDiarizer::diarize(const DecodedAudio &audio, const
         if (given) {
             resegment(speech, labels, p.resegmentation);
         } else {
-            DiarizerParameters::Resegmentation counting = p.resegmentation;
-            counting.passes = p.resegmentation.countingPasses;
-            resegment(speech, labels, counting, Deciding::VoicedFrames);
+            resegment(speech, labels, countingRefinement(p), Deciding::VoicedFrames);
         }
         const std::optional<int> voices = given ? std::optional<int>(std::max(1, *given)) : std::nullopt;
         std::optional<Speech> whitened;

@@ -2,6 +2,7 @@
 
 #include "core/study/text_kit.h"
 #include "platform/embedding/function_words.h"
+#include "platform/embedding/in_slices.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QFile>
@@ -321,15 +322,10 @@ PlainTextDictionary::PlainTextDictionary(const QString &path)
     bounds.push_back(text.size());
     const QSet<QString> *functionWords = FunctionWords::list(QStringLiteral("en"));
     std::vector<Part> parts(readers);
-    {
-        std::vector<std::thread> threads;
-        for (size_t r = 0; r < readers; ++r)
-            threads.emplace_back([&, r] {
-                parts[r] = readLines(QByteArrayView(text).sliced(bounds[r], bounds[r + 1] - bounds[r]), functionWords);
-            });
-        for (std::thread &thread : threads)
-            thread.join();
-    }
+    inSlices(qsizetype(readers), 1, [&](qsizetype begin, qsizetype end) {
+        for (auto r = size_t(begin); r < size_t(end); ++r)
+            parts[r] = readLines(QByteArrayView(text).sliced(bounds[r], bounds[r + 1] - bounds[r]), functionWords);
+    });
 
     std::unordered_map<quint64, quint32> vocabulary;
     std::unordered_map<quint64, quint32> formNumbers;

@@ -2,6 +2,7 @@
 
 #include "core/study/text_kit.h"
 #include "platform/embedding/function_words.h"
+#include "platform/embedding/in_slices.h"
 #include "platform/embedding/word_tables.h"
 
 #include <QFile>
@@ -385,16 +386,11 @@ TranslationDictionary::TranslationDictionary(const QString &indexPath, const QSt
         ? 1
         : std::clamp<size_t>(size_t(std::max(1u, std::thread::hardware_concurrency())), 1, maxReaders);
     std::vector<Part> parts(readers);
-    {
-        std::vector<std::thread> threads;
-        for (size_t r = 0; r < readers; ++r) {
-            const Wanted *begin = wanted.data() + wanted.size() * r / readers;
-            const Wanted *end = wanted.data() + wanted.size() * (r + 1) / readers;
-            threads.emplace_back([&, r, begin, end] { parts[r] = readPart(dataPath, storage, begin, end); });
-        }
-        for (std::thread &thread : threads)
-            thread.join();
-    }
+    inSlices(qsizetype(readers), 1, [&](qsizetype first, qsizetype last) {
+        for (auto r = size_t(first); r < size_t(last); ++r)
+            parts[r] = readPart(dataPath, storage, wanted.data() + wanted.size() * r / readers,
+                                wanted.data() + wanted.size() * (r + 1) / readers);
+    });
     std::unordered_map<quint64, quint32> vocabulary;
     std::vector<Found> found;
     for (Part &part : parts) {
